@@ -1,0 +1,27 @@
+// The running program: its instance, a second copy's detection, and the
+// version of the window system it believes it runs on.
+#pragma once
+
+#include "platform/types.h"
+
+#include <string>
+
+// Low byte the major version (1 or 2), high byte the minor (1 for 1.x,
+// 3 for 2.x). QEL_WINVER=1|2 overrides [Qel] WinVersion= of WIN.INI;
+// default 2.
+WORD GetVersion();
+
+namespace qel {
+
+// The hInstance value of this program (never 0).
+HINSTANCE ThisInstance();
+
+// Non-null (an hPrevInstance value) when a copy of the same program already
+// runs for this user on this display. Takes a lock file (flock) in
+// $XDG_RUNTIME_DIR/corvane, else /tmp/corvane-<uid>, held for the life of
+// the process. Program names compare without case. A headless backend uses a
+// display id unique to its process. Asking again in the same process answers
+// the first answer.
+HINSTANCE DetectPrevInstance(const char* programName, const std::string& displayId);
+
+}  // namespace qel
