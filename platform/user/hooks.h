@@ -31,6 +31,8 @@ struct MenuHooks {
     // For the automation dump: append the bar's items, e.g.
     // `menu: "&File" [ "&Open..." "Save" grayed ] ...` (one line, no newline).
     void (*describeMenuBar)(HWND hwnd, std::string& out) = nullptr;
+    // Loads a class's menu resource for CreateWindow (LoadMenu).
+    HMENU (*loadMenu)(HINSTANCE hInstance, LPCSTR lpMenuName) = nullptr;
 };
 void SetMenuHooks(const MenuHooks& hooks);
 const MenuHooks& GetMenuHooks();
