@@ -132,5 +132,6 @@ void Reset();
 
 // Marks a global block as a loaded resource (used by the resource module).
 void MarkResource(HANDLE hMem);
+bool IsResource(HANDLE hMem);
 
 }  // namespace qel::mem

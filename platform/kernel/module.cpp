@@ -1,0 +1,107 @@
+// This program's instance, the second-copy test and the version answer.
+#include "platform/kernel/module.h"
+
+#include "platform/kernel/profile.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr HINSTANCE kThisInstance = 0x1C06;
+constexpr HINSTANCE kPrevInstance = 0x1D06;
+
+// A directory only this user can use, or "" when none can be had safely.
+std::string LockDir() {
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run == '/') {
+        std::string dir = std::string(run) + "/corvane";
+        struct stat st {};
+        if ((::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) && ::lstat(dir.c_str(), &st) == 0 &&
+            S_ISDIR(st.st_mode) && st.st_uid == ::getuid())
+            return dir;
+    }
+    std::string dir = "/tmp/corvane-" + std::to_string(::getuid());
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return "";
+    struct stat st {};
+    // Someone else's directory (or a link planted there) must not be trusted.
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 022) != 0)
+        return "";
+    return dir;
+}
+
+// File-name-safe spelling: other bytes become %XX so distinct ids stay distinct.
+std::string Escape(const std::string& s, bool fold) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '.' || c == '_' || c == '-') {
+            out += fold ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+struct Held {
+    int fd = -1;
+    HINSTANCE answer = 0;
+};
+
+std::map<std::string, Held>& HeldLocks() {
+    static std::map<std::string, Held> held;
+    return held;
+}
+
+}  // namespace
+
+WORD GetVersion() {
+    long major = 2;
+    if (const char* env = std::getenv("QEL_WINVER"); env && *env) {
+        major = std::strtol(env, nullptr, 10);
+    } else {
+        major = qel::profile::HostInt("WinVersion", 2);
+    }
+    if (major != 1 && major != 2) major = 2;
+    return major == 1 ? 0x0101 : 0x0302;
+}
+
+namespace qel {
+
+HINSTANCE ThisInstance() { return kThisInstance; }
+
+HINSTANCE DetectPrevInstance(const char* programName, const std::string& displayId) {
+    std::string key = Escape(programName ? programName : "", true) + "@" + Escape(displayId, false);
+    auto& held = HeldLocks();
+    if (auto it = held.find(key); it != held.end()) return it->second.answer;
+    Held h;
+    std::string dir = LockDir();
+    if (dir.empty()) {
+        std::fprintf(stderr, "qel: no private directory for instance locks\n");
+    } else {
+        std::string path = dir + "/" + key + ".lock";
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                h.fd = fd;  // held until the process ends
+            } else {
+                if (errno == EWOULDBLOCK) h.answer = kPrevInstance;
+                ::close(fd);
+            }
+        }
+    }
+    held.emplace(key, h);
+    return h.answer;
+}
+
+}  // namespace qel
