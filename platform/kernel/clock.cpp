@@ -154,6 +154,8 @@ void UseReal() {
     s.baseTick = 0;
 }
 
+void Reinitialize() { S() = State(); }
+
 DateTime LocalNow() {
     const State& s = S();
     if (!s.baseWall) return FromWall(HostWallNow());

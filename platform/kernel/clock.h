@@ -36,6 +36,8 @@ bool IsVirtual();
 void Advance(std::uint64_t ms);          // virtual clock only
 void SetTo(std::uint64_t ms);            // virtual clock only; never backwards
 void UseReal();                          // back to the host clock (tests)
+// Starts over as at program start, reading QEL_CLOCK again (tests).
+void Reinitialize();
 
 // Date and time as of the clock's current tick.
 DateTime LocalNow();
