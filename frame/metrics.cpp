@@ -1,0 +1,44 @@
+// The sizing rules of the frame: font heights, row height, row gap and the
+// aspect correction of bitmaps.
+#include "frame/frame.h"
+
+void TextSizeHeights(WORD wSize, int cyScreen, int* pMain, int* pSmall) {
+    const std::int16_t h = static_cast<std::int16_t>(cyScreen < 250 ? 250 : cyScreen);
+    int main = 14, small = 10;
+    if (wSize == TEXT_LARGE) {
+        main = 20;
+        small = 14;
+    } else if (wSize == TEXT_SMALL) {
+        main = 10;
+        small = 8;
+    }
+    // 16-bit signed products, as the period's arithmetic had them.
+    *pMain = static_cast<std::int16_t>(main * h) / 350;
+    *pSmall = static_cast<std::int16_t>(small * h) / 350;
+}
+
+WORD RowHeightFor(int tmHeightBoldItalic, BOOL fShowIcons) {
+    int h = tmHeightBoldItalic;
+    if (fShowIcons && h < 16)
+        h = 16;
+    return static_cast<WORD>(h);
+}
+
+WORD RowGapFor(int avail, WORD wItems, WORD wRowHeightIn, int cyFont, WORD wLevels, BOOL fClock) {
+    int needed = wItems * wRowHeightIn + (cyFont - 4) * wLevels + 12;
+    if (fClock)
+        needed += cyFont + 3;
+    WORD gap = 5;
+    if (avail > needed)
+        gap = static_cast<WORD>(static_cast<WORD>(avail - needed) / static_cast<WORD>(wItems + 3));
+    if (gap < 5)
+        gap = 5;
+    if (gap > 10)
+        gap = 10;
+    return gap;
+}
+
+int FitAspectHeight(int cy, int aspectX, int aspectY) {
+    const std::int16_t product = static_cast<std::int16_t>(cy * aspectX);
+    return static_cast<int>(static_cast<LONG>(product) * 48 / (38L * aspectY));
+}

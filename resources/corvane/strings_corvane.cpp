@@ -1,0 +1,71 @@
+// The shell's string table.
+#include "frame/frame.h"
+#include "resources/corvane/corvane_resources.h"
+
+namespace {
+
+const qel::StringDef kStrings[] = {
+    {IDS_ABOUT, "About..."},
+    {303, "To"},
+    {304, "With the mouse"},
+    {305, "With the keyboard"},
+    {306, "Open a folder or execute a program"},
+    {307, "Click on the name"},
+    {308, "Press the character next to the name"},
+    {309, "Load a program"},
+    {310, "Click on the name, holding down <shift>"},
+    {311, "Press the character next to the name, holding down <shift>"},
+    {312, "Return to previous menu"},
+    {313, "Click on the menu title"},
+    {314, "Press <backspace>"},
+    {315, "Return to the top menu"},
+    {316, "Click on the menu title"},
+    {317, "Press <backspace>, holding down <shift>"},
+    {318, "Execute a program in an adjacent window"},
+    {319, "Click on a program name, holding down <ctrl>"},
+    {320, "Press the character next to the name, holding down <ctrl>"},
+    {321, "View additional information about a program or a folder"},
+    {322, "Click on the name, holding down <ctrl> and <shift>"},
+    {323, "Press the character next to the name, holding down <ctrl> and <shift>"},
+    {324, "+Note that italic menu items cause programs to execute, and that non-italic menu "
+          "items cause folders to open"},
+    {IDS_FACENAME, "Helv"},
+    {400, "Sunday"},
+    {401, "Monday"},
+    {402, "Tuesday"},
+    {403, "Wednesday"},
+    {404, "Thursday"},
+    {405, "Friday"},
+    {406, "Saturday"},
+    {420, "January"},
+    {421, "February"},
+    {422, "March"},
+    {423, "April"},
+    {424, "May"},
+    {425, "June"},
+    {426, "July"},
+    {427, "August"},
+    {428, "September"},
+    {429, "October"},
+    {430, "November"},
+    {431, "December"},
+    {IDS_EXECUTIVE, "MS-DOS Executive"},
+    {459, "Run..."},
+    {460, "Load..."},
+    {461, "End Session"},
+    {462, "Format Data Disk..."},
+    {463, "Make System Disk..."},
+    {IDS_DEFAULTCFG, "CORVANE.CFG"},
+    {IDS_NOMOREINFO, "There is no more information for this item."},
+    {IDS_BADPASSWORD, "Password incorrect.  Please try again."},
+    {IDS_INTL, "intl"},
+    {IDS_IDATE, "iDate"},
+    {IDS_ITIME, "iTime"},
+    {IDS_S1159, "s1159"},
+    {IDS_S2359, "s2359"},
+    {IDS_STIME, "sTime"},
+};
+
+}  // namespace
+
+std::span<const qel::StringDef> CorvaneStrings() { return kStrings; }
