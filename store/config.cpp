@@ -1,0 +1,317 @@
+// Opening a configuration file, loading its top folder, and the title stack;
+// the editor's File New and File Open on top of them.
+#include <cstring>
+
+#include "platform/dos/file.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/resource.h"
+#include "platform/kernel/strings.h"
+#include "platform/user/msgbox/msgbox.h"
+#include "platform/user/paint.h"
+#include "platform/user/window.h"
+#include "resources/store/store_resources.h"
+#include "store/store.h"
+#include "store/store_internal.h"
+
+HANDLE hTitleRoot = 0;
+HANDLE hTitleCur = 0;
+WORD wTitleLevels = 0;
+
+static PasswordPromptFn pfnPasswordPrompt = nullptr;
+
+void SetPasswordPrompt(PasswordPromptFn fn) { pfnPasswordPrompt = fn; }
+
+void LoadStoreString(WORD wString, LPSTR lpBuf, int cbBuf) {
+    if (LoadString(hStoreInst, wString, lpBuf, cbBuf) > 0) return;
+    // The programs register the table; without it the store still speaks.
+    lpBuf[0] = 0;
+    for (const auto& s : StoreStrings())
+        if (s.id == wString) lstrcpyn(lpBuf, s.text, cbBuf);
+}
+
+void BeginStoreWait() {
+    if (storeFrame.BeginWait) storeFrame.BeginWait();
+}
+void EndStoreWait() {
+    if (storeFrame.EndWait) storeFrame.EndWait();
+}
+
+WORD OpenConfig(LPCSTR szName) {
+    if (!szName || lstrlen(szName) >= static_cast<int>(sizeof szCfgName)) return 1;
+    OFSTRUCT of{};
+    HFILE h = OpenFile(szName, &of, OF_READWRITE);
+    if (h == HFILE_ERROR) return 1;
+
+    CFGGLOBALS cfg{};
+    _llseek(h, 0, 0);
+    auto* lp = reinterpret_cast<LPSTR>(&cfg);
+    WORD got = 0;
+    while (got < sizeof cfg) {
+        WORD n = _lread(h, lp + got, static_cast<WORD>(sizeof cfg - got));
+        if (n == 0 || n == 0xFFFF) break;
+        got = static_cast<WORD>(got + n);
+    }
+    if (cfg.wMagic != CFG_MAGIC || cfg.wVersion != CFG_VERSION) {
+        _lclose(h);
+        return 2;
+    }
+
+    const BYTE* abPassword = fEditor ? cfg.abEditorPassword : cfg.abShellPassword;
+    if (abPassword[0] != 0) {
+        HWND hwndOwner = storeFrame.MainWindow ? storeFrame.MainWindow() : 0;
+        // Without a prompt a protected file stays shut.
+        if (!pfnPasswordPrompt || !pfnPasswordPrompt(hwndOwner, abPassword)) {
+            _lclose(h);
+            return 3;
+        }
+    }
+
+    if (hCfgFile) _lclose(hCfgFile);
+    hCfgFile = h;
+    wOpenCount = 0;
+    CfgGlobals = cfg;
+    lstrcpy(szCfgName, szName);
+    ofCfg = of;
+
+    fRemovable = IsRemovableDrive(ofCfg.szPathName[0]);
+    if (fRemovable) {
+        _lclose(hCfgFile);
+        hCfgFile = 0;
+    }
+    return 0;
+}
+
+// Titles longer than this are cut in the title stack (the settings dialog
+// allows 79 characters).
+constexpr int MAX_TITLE = 255;
+
+static HANDLE NewTitleNode(HANDLE hDir, LPCSTR szTitle, int cch) {
+    if (cch > MAX_TITLE) cch = MAX_TITLE;
+    HANDLE h = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, static_cast<WORD>(cch + 15));
+    if (!h) return 0;
+    auto* node = reinterpret_cast<TitleNode*>(LocalLock(h));
+    if (!node) {
+        LocalFree(h);
+        return 0;
+    }
+    node->hDir = hDir;
+    std::memcpy(node->szTitle, szTitle, static_cast<std::size_t>(cch));
+    node->szTitle[cch] = 0;
+    LocalUnlock(h);
+    return h;
+}
+
+// The one node of a freshly loaded or created menu.
+static BOOL StartTitleStack(HANDLE hDir, LPCSTR szTitle, int cch) {
+    HANDLE h = NewTitleNode(hDir, szTitle, cch);
+    if (!h) {
+        MemoryError(0, 0);
+        return FALSE;
+    }
+    hTitleRoot = hTitleCur = h;
+    wTitleLevels = 1;
+    return TRUE;
+}
+
+BOOL PushTitle(HANDLE hDir, LPCSTR szTitle) {
+    HANDLE h = NewTitleNode(hDir, szTitle, lstrlen(szTitle));
+    if (!h) {
+        MemoryError(0, 0);
+        return FALSE;
+    }
+    auto* node = reinterpret_cast<TitleNode*>(LocalLock(h));
+    node->hParent = hTitleCur;
+    LocalUnlock(h);
+    if (hTitleCur) {
+        auto* cur = reinterpret_cast<TitleNode*>(LocalLock(hTitleCur));
+        if (cur) {
+            cur->hDeeper = h;
+            LocalUnlock(hTitleCur);
+        }
+    } else {
+        hTitleRoot = h;
+    }
+    hTitleCur = h;
+    ++wTitleLevels;
+    return TRUE;
+}
+
+void FreeTitleStack() {
+    while (wTitleLevels > 0 && hTitleCur) {
+        HANDLE hParent = 0;
+        if (auto* node = reinterpret_cast<TitleNode*>(LocalLock(hTitleCur))) {
+            hParent = node->hParent;
+            LocalUnlock(hTitleCur);
+        }
+        LocalFree(hTitleCur);
+        hTitleCur = hParent;
+        --wTitleLevels;
+    }
+    hTitleRoot = hTitleCur = 0;
+    wTitleLevels = 0;
+}
+
+static void SetMainCaption() {
+    HWND hwndMain = storeFrame.MainWindow ? storeFrame.MainWindow() : 0;
+    if (!hwndMain) return;
+    char sz[80];
+    lstrcpy(sz, szProduct);
+    if (CfgGlobals.szCaption[0]) {
+        char szCaption[41];
+        lstrcpyn(szCaption, CfgGlobals.szCaption, sizeof szCaption);
+        lstrcat(sz, "  -  ");
+        lstrcat(sz, szCaption);
+    }
+    SetWindowText(hwndMain, sz);
+}
+
+BOOL LoadConfig() {
+    BeginStoreWait();
+    if (hRootDir) {
+        CleanupGlobalMemory(hRootDir);
+        hRootDir = 0;
+        hCurDir = 0;
+        FreeTitleStack();
+    }
+    hRootDir = LoadMenu(0, CfgGlobals.dwTopDir);
+    hCurDir = hRootDir;
+    if (!hRootDir) {
+        EndStoreWait();
+        return FALSE;
+    }
+    if (storeFrame.SetTextSize) storeFrame.SetTextSize(CfgGlobals.wTextSize);
+    SetMainCaption();
+
+    BOOL fOk = FALSE;
+    if (auto* fprDir = reinterpret_cast<DirRec*>(GlobalLock(hRootDir))) {
+        MenuData* fprM = LockDirMenu(fprDir);
+        LPSTR lpSS = fprM ? LockDirStrings(fprDir) : nullptr;
+        if (lpSS) {
+            fOk = StartTitleStack(hRootDir, SSString(lpSS, fprDir->wSSSize, fprM->wTitle),
+                                  SSStringLen(lpSS, fprDir->wSSSize, fprM->wTitle));
+            UnlockDirStrings(fprDir);
+        }
+        if (fprM) UnlockDirMenu(fprDir);
+        GlobalUnlock(hRootDir);
+    } else {
+        LockError("LoadConfig -- Lock failed!");
+    }
+    if (!fOk) {
+        CleanupGlobalMemory(hRootDir);
+        hRootDir = hCurDir = 0;
+        EndStoreWait();
+        return FALSE;
+    }
+    HWND hwndList = storeFrame.ListWindow ? storeFrame.ListWindow() : 0;
+    if (hwndList && storeFrame.RecalcSpacing) storeFrame.RecalcSpacing();
+    EndStoreWait();
+    return TRUE;
+}
+
+// ---- The editor's File Open and File New ------------------------------------------
+
+static void ResetSelection() {
+    wAnchor = ANCHOR_DISABLED;
+    wSelMode = SEL_CARET;
+    wCurrent = 1;
+}
+
+BOOL OpenConfigFile(LPCSTR szName) {
+    char szKept[sizeof szCfgName];
+    lstrcpy(szKept, szCfgName);
+    OFSTRUCT ofKept = ofCfg;
+    switch (OpenConfig(szName)) {
+    case 1:
+        StoreMessage(GetFocus(), IDS_CANTOPENCFG, MB_OK);
+        return FALSE;
+    case 2:
+        StoreMessage(GetFocus(), IDS_INVALIDCFG, MB_OK);
+        return FALSE;
+    case 3:
+        return FALSE;
+    default:
+        break;
+    }
+    if (LoadConfig()) {
+        HWND hwndMain = storeFrame.MainWindow ? storeFrame.MainWindow() : 0;
+        HWND hwndList = storeFrame.ListWindow ? storeFrame.ListWindow() : 0;
+        if (hwndList && storeFrame.RecalcSpacing) storeFrame.RecalcSpacing();
+        ResetSelection();
+        if (hwndMain && hwndList) {
+            InvalidateRect(hwndMain, nullptr, TRUE);
+            InvalidateRect(hwndList, nullptr, TRUE);
+            PostMessage(hwndList, WM_SETLISTPOS, 0, 1);
+        }
+        fModified = FALSE;
+        return TRUE;
+    }
+    // The new file is current but has no menu: go back to the previous file.
+    lstrcpy(szCfgName, szKept);
+    ofCfg = ofKept;
+    if (hCfgFile) _lclose(hCfgFile);
+    hCfgFile = 0;
+    wOpenCount = 0;
+    if (szCfgName[0]) {
+        HFILE h = OpenFile(szCfgName, &ofCfg, OF_REOPEN | OF_READWRITE);
+        if (h != HFILE_ERROR) {
+            hCfgFile = h;
+            wOpenCount = 1;
+            fRemovable = IsRemovableDrive(ofCfg.szPathName[0]);
+        }
+    }
+    return FALSE;
+}
+
+BOOL NewConfig() {
+    if (hRootDir) {
+        CleanupGlobalMemory(hRootDir);
+        hRootDir = hCurDir = 0;
+    }
+    FreeTitleStack();
+    HWND hwndMain = storeFrame.MainWindow ? storeFrame.MainWindow() : 0;
+    HWND hwndList = storeFrame.ListWindow ? storeFrame.ListWindow() : 0;
+    hRootDir = CreateEmptyMenu(0, TRUE);
+    hCurDir = hRootDir;
+    if (!hRootDir) {
+        if (hwndMain) PostMessage(hwndMain, WM_DESTROY, 0, 0);
+    } else {
+        char szTitle[80];
+        LoadStoreString(IDS_MAINMENU, szTitle, sizeof szTitle);
+        if (!StartTitleStack(hRootDir, szTitle, lstrlen(szTitle))) {
+            CleanupGlobalMemory(hRootDir);
+            hRootDir = hCurDir = 0;
+            if (hwndMain) PostMessage(hwndMain, WM_DESTROY, 0, 0);
+        }
+    }
+
+    std::memset(&CfgGlobals, 0, sizeof CfgGlobals);
+    CfgGlobals.wMagic = CFG_MAGIC;
+    CfgGlobals.wVersion = CFG_VERSION;
+    CfgGlobals.dwFlags = GS_DATETIME | GS_SHOWICONS;
+    CfgGlobals.xPopup = 20;
+    CfgGlobals.yPopup = 20;
+    CfgGlobals.cxPopup = 450;
+    CfgGlobals.cyPopup = 250;
+    if (storeFrame.SetTextSize) storeFrame.SetTextSize(0);
+    CfgGlobals.wTextSize = 0;
+
+    if (hwndMain) {
+        SetWindowText(hwndMain, szProduct);
+        InvalidateRect(hwndMain, nullptr, TRUE);
+    }
+    if (hwndList) {
+        if (storeFrame.RecalcSpacing) storeFrame.RecalcSpacing();
+        InvalidateRect(hwndList, nullptr, TRUE);
+        PostMessage(hwndList, WM_SETLISTPOS, 0, 1);
+    }
+
+    if (hCfgFile) _lclose(hCfgFile);
+    hCfgFile = 0;
+    wOpenCount = 0;
+    szCfgName[0] = 0;
+    ofCfg.szPathName[0] = 0;
+    fRemovable = FALSE;
+    ResetSelection();
+    fModified = FALSE;
+    return hRootDir != 0;
+}
