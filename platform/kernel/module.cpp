@@ -55,12 +55,46 @@ std::string Escape(const std::string& s, bool fold) {
 
 struct Held {
     int fd = -1;
+    std::string path;
+    pid_t owner = 0;
     HINSTANCE answer = 0;
 };
 
 std::map<std::string, Held>& HeldLocks() {
     static std::map<std::string, Held> held;
     return held;
+}
+
+// Lock files go away with their holder, so unique headless display ids do
+// not pile up. The file is removed while still locked; an opener checks that
+// the file it locked is still the one at the path.
+void RemoveLockFiles() {
+    for (auto& [key, h] : HeldLocks()) {
+        if (h.fd < 0 || h.owner != ::getpid()) continue;  // a forked child leaves them be
+        ::unlink(h.path.c_str());
+        ::close(h.fd);
+        h.fd = -1;
+    }
+}
+
+// Answers the locked descriptor, -1 when another process holds the lock,
+// -2 when the file cannot be used.
+int TakeLock(const std::string& path) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) return -2;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            int err = errno;
+            ::close(fd);
+            return err == EWOULDBLOCK ? -1 : -2;
+        }
+        struct stat mine {}, now {};
+        if (::fstat(fd, &mine) == 0 && ::stat(path.c_str(), &now) == 0 && mine.st_ino == now.st_ino &&
+            mine.st_dev == now.st_dev)
+            return fd;
+        ::close(fd);  // removed by its previous holder meanwhile; try again
+    }
+    return -2;
 }
 
 }  // namespace
@@ -90,14 +124,15 @@ HINSTANCE DetectPrevInstance(const char* programName, const std::string& display
         std::fprintf(stderr, "qel: no private directory for instance locks\n");
     } else {
         std::string path = dir + "/" + key + ".lock";
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        int fd = TakeLock(path);
         if (fd >= 0) {
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                h.fd = fd;  // held until the process ends
-            } else {
-                if (errno == EWOULDBLOCK) h.answer = kPrevInstance;
-                ::close(fd);
-            }
+            static const bool registered = (std::atexit(RemoveLockFiles), true);
+            (void)registered;
+            h.fd = fd;  // held until the process ends
+            h.path = path;
+            h.owner = ::getpid();
+        } else if (fd == -1) {
+            h.answer = kPrevInstance;
         }
     }
     held.emplace(key, h);

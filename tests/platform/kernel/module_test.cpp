@@ -1,0 +1,149 @@
+#include "platform/kernel/module.h"
+
+#include "kernel_test_util.h"
+#include "platform/kernel/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(VersionTest, MajorVersionFromEnvironmentOrHostSetting) {
+    kt::TempDir dir;
+    std::string ini = dir.File("win.ini");
+    kt::ScopedEnv winini("QEL_WININI", ini.c_str());
+    struct Case {
+        const char* env;
+        const char* setting;
+        WORD version;
+    } cases[] = {
+        {nullptr, nullptr, 0x0302}, {nullptr, "1", 0x0101}, {nullptr, "2", 0x0302},
+        {nullptr, "3", 0x0302},     {"1", "2", 0x0101},     {"2", "1", 0x0302},
+        {"9", "1", 0x0302},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.env ? c.env : "-") << "/" << (c.setting ? c.setting : "-"));
+        kt::WriteFile(ini, c.setting ? std::string("[Qel]\nWinVersion=") + c.setting + "\n" : "");
+        qel::profile::FlushCache();
+        kt::ScopedEnv winver("QEL_WINVER", c.env);
+        EXPECT_EQ(GetVersion(), c.version);
+        EXPECT_EQ(LOBYTE(GetVersion()), c.version == 0x0101 ? 1 : 2);
+    }
+    qel::profile::FlushCache();
+}
+
+TEST(InstanceTest, ThisInstanceIsNotNull) { EXPECT_NE(qel::ThisInstance(), 0); }
+
+// Takes the lock in a child process, which holds it until told to go.
+class LockHolder {
+public:
+    LockHolder(const char* program, const std::string& display) {
+        if (::pipe(ready_) != 0 || ::pipe(go_) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            char answer = qel::DetectPrevInstance(program, display) ? 'p' : 'f';
+            (void)!::write(ready_[1], &answer, 1);
+            char c;
+            (void)!::read(go_[0], &c, 1);
+            ::_exit(0);
+        }
+        (void)!::read(ready_[0], &answer_, 1);
+    }
+    ~LockHolder() { Release(); }
+    void Release() {
+        if (pid_ <= 0) return;
+        (void)!::write(go_[1], "x", 1);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        for (int fd : {ready_[0], ready_[1], go_[0], go_[1]}) ::close(fd);
+    }
+    char answer() const { return answer_; }
+
+private:
+    int ready_[2]{-1, -1};
+    int go_[2]{-1, -1};
+    pid_t pid_ = -1;
+    char answer_ = 0;
+};
+
+// True when another process finds the lock file in `dir` whose name holds
+// `display` locked. (A forked child shares the parent's answers, so it
+// probes the file itself.)
+bool LockedElsewhere(const std::string& dir, const std::string& display) {
+    std::string path;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().find(display) != std::string::npos) path = e.path().string();
+    if (path.empty()) return false;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        ::_exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+TEST(InstanceTest, SecondCopyOnTheSameDisplaySeesTheFirst) {
+    kt::TempDir dir;
+    kt::ScopedEnv run("XDG_RUNTIME_DIR", dir.path().c_str());
+    std::string display = "headless-" + std::to_string(::getpid());
+    LockHolder first("corvane", display);
+    ASSERT_EQ(first.answer(), 'f');
+    EXPECT_NE(qel::DetectPrevInstance("CORVANE", display), 0);
+    EXPECT_NE(qel::DetectPrevInstance("corvane", display), 0);  // the answer stays
+    EXPECT_EQ(qel::DetectPrevInstance("tessmar", display), 0);
+    EXPECT_EQ(qel::DetectPrevInstance("corvane", display + "-other"), 0);
+    EXPECT_EQ(qel::DetectPrevInstance("corvane", ":0/x"), 0);
+    EXPECT_EQ(qel::DetectPrevInstance("corvane", ":0_x"), 0);  // distinct from ":0/x"
+}
+
+TEST(InstanceTest, LockEndsWithTheProcessThatHeldIt) {
+    kt::TempDir dir;
+    kt::ScopedEnv run("XDG_RUNTIME_DIR", dir.path().c_str());
+    std::string display = "gone-" + std::to_string(::getpid());
+    {
+        LockHolder first("setup", display);
+        ASSERT_EQ(first.answer(), 'f');
+        first.Release();
+    }
+    EXPECT_FALSE(LockedElsewhere(dir.path() + "/corvane", display));
+    EXPECT_EQ(qel::DetectPrevInstance("setup", display), 0);
+    EXPECT_TRUE(LockedElsewhere(dir.path() + "/corvane", display));  // now this process holds it
+}
+
+TEST(InstanceTest, LockFileGoesAwayAtExitButNotWithAForkedChild) {
+    kt::TempDir dir;
+    kt::ScopedEnv run("XDG_RUNTIME_DIR", dir.path().c_str());
+    std::string display = "exit-" + std::to_string(::getpid());
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        bool ok = qel::DetectPrevInstance("tessmar", display) == 0;
+        pid_t grandchild = ::fork();
+        if (grandchild == 0) std::exit(0);  // runs the exit handlers of a copy
+        ::waitpid(grandchild, nullptr, 0);
+        ok = ok && LockedElsewhere(dir.path() + "/corvane", display);
+        std::exit(ok ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() + "/corvane"));
+}
+
+TEST(InstanceTest, FallsBackToAPrivateTmpDirectory) {
+    kt::ScopedEnv run("XDG_RUNTIME_DIR", nullptr);
+    std::string display = "tmp-" + std::to_string(::getpid());
+    EXPECT_EQ(qel::DetectPrevInstance("corvane", display), 0);
+    std::string dir = "/tmp/corvane-" + std::to_string(::getuid());
+    EXPECT_TRUE(LockedElsewhere(dir, display));
+}
+
+}  // namespace
