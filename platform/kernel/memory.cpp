@@ -35,6 +35,20 @@ unsigned long& UseClock() {
     return tick;
 }
 
+std::optional<bool>& MoveOnLockSetting() {
+    static std::optional<bool> on;
+    return on;
+}
+
+bool MoveOnLock() {
+    auto& on = MoveOnLockSetting();
+    if (!on) {
+        const char* env = std::getenv("QEL_MEM_MOVE");
+        on = env && *env == '1';
+    }
+    return *on;
+}
+
 unsigned long& SerialCounter() {
     static unsigned long serial = 0;
     return serial;
@@ -169,7 +183,15 @@ public:
     char* Lock(HANDLE h) {
         Block* b = Find(h);
         if (!b || b->discarded) return nullptr;
-        if (b->locks == 0) b->reported = false;
+        if (b->locks == 0) {
+            b->reported = false;
+            if (MoveOnLock() && (b->flags & GMEM_MOVEABLE)) {
+                auto moved = std::make_unique_for_overwrite<char[]>(b->capacity);
+                std::memcpy(moved.get(), b->data.get(), b->capacity);
+                std::memset(b->data.get(), 0xDD, b->capacity);
+                b->data = std::move(moved);
+            }
+        }
         ++b->locks;
         b->lastUse = ++UseClock();
         return b->data.get();
@@ -221,6 +243,8 @@ public:
         if (room < overhead + unit) return 0;
         return (room - overhead) & ~(unit - 1);
     }
+
+    DWORD FreeSpace() { return Free() + Reclaimable(); }
 
     HANDLE HandleFor(const void* p) const {
         auto c = static_cast<const char*>(p);
@@ -370,6 +394,7 @@ WORD GlobalFlags(HANDLE hMem) { return Global().Flags(hMem); }
 HANDLE GlobalDiscard(HANDLE hMem) { return Global().ReAlloc(hMem, 0, GMEM_MOVEABLE); }
 DWORD GlobalCompact(DWORD dwMinFree) { return Global().Compact(dwMinFree); }
 HANDLE GlobalHandle(const void* p) { return p ? Global().HandleFor(p) : 0; }
+DWORD GetFreeSpace(WORD) { return Global().FreeSpace(); }
 
 HANDLE LocalAlloc(WORD wFlags, WORD wBytes) { return Local().Alloc(wFlags, wBytes); }
 HANDLE LocalReAlloc(HANDLE hMem, WORD wBytes, WORD wFlags) {
@@ -412,6 +437,8 @@ void ClearFaults() {
     TheFaults().failOnward = false;
 }
 unsigned AllocationCount() { return static_cast<unsigned>(TheFaults().attempts); }
+
+void SetMoveOnLock(bool on) { MoveOnLockSetting() = on; }
 
 void DiscardAllNow() {
     Global().DiscardAll();
@@ -479,6 +506,7 @@ void Reset() {
     Global().Reset();
     Local().Reset();
     TheFaults() = Faults{};
+    MoveOnLockSetting().reset();
     SerialCounter() = 0;
     UseClock() = 0;
 }

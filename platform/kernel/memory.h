@@ -64,6 +64,7 @@ WORD GlobalFlags(HANDLE hMem);          // GMEM_DISCARDABLE | GMEM_DISCARDED | l
 HANDLE GlobalDiscard(HANDLE hMem);      // GlobalReAlloc(h, 0, GMEM_MOVEABLE)
 DWORD GlobalCompact(DWORD dwMinFree);   // largest block that could be allocated
 HANDLE GlobalHandle(const void* p);     // the block whose memory holds p, or 0
+DWORD GetFreeSpace(WORD wFlags);        // free bytes, discardable blocks counted as free
 
 // Local heap: the program's own small records, a 64 KB heap of its own.
 HANDLE LocalAlloc(WORD wFlags, WORD wBytes);
@@ -103,6 +104,12 @@ unsigned AllocationCount();            // allocations attempted since Reset
 
 // Discard every unlocked discardable block now (both heaps).
 void DiscardAllNow();
+
+// When on, a moveable block moves to new memory each time its lock count
+// rises from 0 and the old memory is released, so a pointer kept past its
+// unlock fails loudly (under AddressSanitizer) instead of working by luck.
+// Off by default; QEL_MEM_MOVE=1 turns it on at start.
+void SetMoveOnLock(bool on);
 
 struct BlockInfo {
     HANDLE handle;

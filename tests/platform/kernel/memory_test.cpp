@@ -348,6 +348,40 @@ TEST_F(MemoryTest, HandleFromPointer) {
     GlobalUnlock(h);
 }
 
+TEST_F(MemoryTest, MoveOnLockRelocatesMoveableBlocksOnly) {
+    qel::mem::SetMoveOnLock(true);
+    HANDLE m = GlobalAlloc(GMEM_MOVEABLE, 20);
+    HANDLE f = GlobalAlloc(GMEM_FIXED, 20);
+    char* p = GlobalLock(m);
+    std::strcpy(p, "kept");
+    EXPECT_EQ(GlobalLock(m), p);  // nested locks do not move it
+    GlobalUnlock(m);
+    GlobalUnlock(m);
+    char* q = GlobalLock(m);
+    EXPECT_NE(q, p);
+    EXPECT_STREQ(q, "kept");
+    EXPECT_EQ(GlobalHandle(q), m);
+    GlobalUnlock(m);
+    char* r = GlobalLock(f);
+    GlobalUnlock(f);
+    EXPECT_EQ(GlobalLock(f), r);
+    qel::mem::SetMoveOnLock(false);
+    char* s = GlobalLock(m);
+    GlobalUnlock(m);
+    EXPECT_EQ(GlobalLock(m), s);
+    GlobalUnlock(m);
+}
+
+TEST_F(MemoryTest, FreeSpaceCountsDiscardableBlocks) {
+    qel::mem::SetBudget(1000);
+    GlobalAlloc(GMEM_MOVEABLE, 100);
+    HANDLE d = GlobalAlloc(GMEM_MOVEABLE | GMEM_DISCARDABLE, 100);
+    EXPECT_EQ(GetFreeSpace(0), 1000u - 128);
+    GlobalLock(d);
+    EXPECT_EQ(GetFreeSpace(0), 1000u - 256);
+    GlobalUnlock(d);
+}
+
 TEST_F(MemoryTest, BudgetComesFromTheHostSection) {
     struct Case {
         const char* value;
