@@ -1,0 +1,198 @@
+// The X11 backend's class. Only the backend and its tests include this.
+#pragma once
+
+// The platform's headers come before Xlib's, whose macros (None, Bool,
+// Status) would otherwise rename their identifiers.
+#include "platform/backends/backend.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+// Two more Xlib macros that name members of the backend interface.
+namespace qel::x11 {
+constexpr int kXExposeEvent = Expose;
+constexpr int kXTrueColorClass = TrueColor;
+}  // namespace qel::x11
+#undef Expose
+#undef TrueColor
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qel::x11 {
+
+// The backend's tick count, milliseconds; the same clock as deadlines.
+DWORD Ticks();
+
+// A client-side image of a window in screen pixels (scaled), shared with the
+// server through MIT-SHM where it can.
+class Image {
+public:
+    Image() = default;
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+    ~Image();
+    // Makes the image w x h (nothing when it already is); false on failure.
+    bool Resize(Display* dpy, Visual* visual, int depth, bool useShm, int w, int h);
+    void Release();
+    XImage* get() const { return image_; }
+    bool shm() const { return shmAttached_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    Display* dpy_ = nullptr;
+    XImage* image_ = nullptr;
+    XShmSegmentInfo info_{};
+    bool shmAttached_ = false;
+    int width_ = 0, height_ = 0;
+};
+
+class X11Backend final : public Backend {
+public:
+    explicit X11Backend(Display* dpy);
+    ~X11Backend() override;
+    X11Backend(const X11Backend&) = delete;
+    X11Backend& operator=(const X11Backend&) = delete;
+
+    const char* Name() const override { return "x11"; }
+    int ScreenWidth() const override { return physW_ / scale_; }
+    int ScreenHeight() const override { return physH_ / scale_; }
+    bool TrueColor() const override { return true; }
+
+    BackendWindow CreateWindow(const TopLevelDesc& desc) override;
+    void DestroyWindow(BackendWindow w) override;
+    void SetTitle(BackendWindow w, const std::string& title) override;
+    void ShowWindow(BackendWindow w, bool visible) override;
+    void MoveWindow(BackendWindow w, const RECT& rect) override;
+    void SetShowState(BackendWindow w, WindowShowState s) override;
+    void RaiseWindow(BackendWindow w) override;
+    void ActivateWindow(BackendWindow w) override;
+    bool BeginMoveResize(BackendWindow w, int hitCode, POINT pt) override;
+    void Present(BackendWindow w, const Surface& s, const std::vector<RECT>& dirty) override;
+    void SetInputEnabled(BackendWindow w, bool enabled) override;
+
+    void PresentScreen(const Surface& s, const std::vector<RECT>& dirty) override;
+    void HideScreen() override;
+
+    void SetCursor(const CursorImage* image) override;
+    void ShowCursor(bool visible) override;
+    void SetCursorPos(POINT pt) override;
+    POINT GetCursorPos() const override;
+    bool AsyncKeyDown(WORD vk) const override;
+
+    bool WaitEvent(BackendEvent& ev, std::optional<DWORD> deadlineMs) override;
+    bool PollEvent(BackendEvent& ev) override;
+    void Wake() override;
+
+    std::vector<ForeignWindow> ForeignWindows() override;
+    std::string ForeignTitle(std::uint32_t id) override;
+    void ProgramStarted(int pid, WORD show, BackendWindow beside) override;
+    void Beep() override;
+
+    // For tests and the entry code.
+    Display* display() const { return dpy_; }
+    int scale() const { return scale_; }
+    ::Window XWindowOf(BackendWindow w) const;
+    ::Window OverlayWindow() const { return overlayShown_ ? overlay_ : 0; }
+    bool UsesShm() const { return shmAvailable_; }
+    // Whether an EWMH window manager runs (checked again on each call).
+    bool HasWindowManager();
+
+private:
+    struct Win {
+        ::Window xw = 0;
+        RECT rect{};                       // as the platform last set or was told
+        std::string title;
+        BackendWindow owner = 0;
+        bool dialog = false;
+        bool visible = false;
+        bool inputEnabled = true;
+        WindowShowState state = WindowShowState::Normal;
+        // A state the platform asked for that the window manager has not shown yet.
+        std::optional<WindowShowState> requested;
+        DWORD requestedAt = 0;
+        Image image;
+    };
+    struct PendingStart {
+        int pid;
+        WORD show;
+        BackendWindow beside;
+        DWORD deadline;
+    };
+
+    Atom A(const char* name);
+    Win* Find(BackendWindow w);
+    const Win* Find(BackendWindow w) const;
+    BackendWindow FromX(::Window xw) const;
+    void Translate(XEvent& e);
+    void TranslateKey(XKeyEvent& k, bool press, BackendWindow w);
+    void PushEvent(BackendEvent ev) { queue_.push_back(ev); }
+    void PutImage(Win* win, const Image& img, ::Window xw, const Surface& s,
+                  const std::vector<RECT>& dirty);
+    void BlitScaled(Image& img, const Surface& s, const RECT& r);
+    void ShowImage(::Window xw, Image& img, int x, int y, int w, int h);
+    std::optional<WindowShowState> StateFromProperties(::Window xw);
+    void CheckState(BackendWindow bw);
+    void ReportGeometry(BackendWindow bw, bool force);
+    void GrabForOverlay();
+    void SelectRootEvents();
+    void PlaceBeside(::Window client, BackendWindow beside);
+    void SetNetState(::Window xw, bool add, Atom a1, Atom a2);
+    void ApplyCursor();
+    ::Cursor CursorFor(const CursorImage& img);
+    void ScanNewClients();
+    void HandleStarted(::Window client);
+    void ExpireStarts();
+    std::vector<::Window> ClientWindows();
+    std::optional<long> CardinalProperty(::Window xw, Atom prop);
+    std::vector<long> CardinalList(::Window xw, Atom prop, Atom type);
+    std::string TitleOf(::Window xw);
+    bool RootPosition(::Window xw, int& x, int& y);
+    bool DrainPipe();
+
+    Display* dpy_;
+    int screen_;
+    ::Window root_;
+    Visual* visual_;
+    int depth_;
+    int physW_, physH_;
+    int scale_ = 1;
+    bool shmAvailable_ = false;
+    XIM xim_ = nullptr;
+    std::map<BackendWindow, XIC> xics_;
+    int wakePipe_[2] = {-1, -1};
+    bool wakePending_ = false;
+    int endSessionPending_ = 0;
+    BackendWindow nextId_ = 1;
+    std::map<BackendWindow, Win> windows_;
+    std::map<::Window, BackendWindow> byX_;
+    std::deque<BackendEvent> queue_;
+    std::map<std::string, Atom> atoms_;
+
+    ::Window overlay_ = 0;
+    bool overlayShown_ = false;
+    Image overlayImage_;
+    bool grabbed_ = false;
+    GC gc_ = nullptr;
+    BackendWindow active_ = 0;
+    Time lastTime_ = CurrentTime;          // server time of the last input
+
+    std::map<std::string, ::Cursor> cursorCache_;
+    ::Cursor arrow_ = 0, blank_ = 0, current_ = 0;
+    bool cursorVisible_ = true;
+
+    std::set<unsigned> keysDown_;          // keycodes we saw go down
+    bool detectableRepeat_ = false;
+
+    std::vector<PendingStart> starts_;
+    std::set<::Window> knownClients_;
+};
+
+}  // namespace qel::x11
