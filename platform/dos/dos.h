@@ -1,0 +1,175 @@
+// The DOS services as functions with DOS semantics: drive numbers, DOS
+// paths (resolved through the drive table, drives.h), and answers that are
+// 0 on success or a DOS error code (DOSERR_*), unless a function says
+// otherwise.
+#pragma once
+
+#include "platform/types.h"
+
+// DOS error codes.
+#define DOSERR_NONE 0
+#define DOSERR_INVALID_FUNCTION 1
+#define DOSERR_FILE_NOT_FOUND 2
+#define DOSERR_PATH_NOT_FOUND 3
+#define DOSERR_TOO_MANY_OPEN_FILES 4
+#define DOSERR_ACCESS_DENIED 5
+#define DOSERR_INVALID_HANDLE 6
+#define DOSERR_INSUFFICIENT_MEMORY 8
+#define DOSERR_INVALID_ENVIRONMENT 10
+#define DOSERR_INVALID_FORMAT 11
+#define DOSERR_INVALID_ACCESS 12
+#define DOSERR_INVALID_DATA 13
+#define DOSERR_INVALID_DRIVE 15
+#define DOSERR_CURRENT_DIRECTORY 16  // removing a current directory
+#define DOSERR_NOT_SAME_DEVICE 17
+#define DOSERR_NO_MORE_FILES 18
+#define DOSERR_WRITE_PROTECTED 19
+#define DOSERR_DRIVE_NOT_READY 21
+#define DOSERR_WRITE_FAULT 29
+#define DOSERR_READ_FAULT 30
+#define DOSERR_GENERAL_FAILURE 31
+#define DOSERR_DISK_FULL 39
+#define DOSERR_FILE_EXISTS 80
+#define DOSERR_CANCELLED 83  // the user refused the insert-disk prompt (fail on INT 24h)
+
+// Critical-error codes (the INT 24h code), as DosGetCriticalError answers them.
+#define CRITERR_WRITE_PROTECTED 0
+#define CRITERR_UNKNOWN_UNIT 1
+#define CRITERR_DRIVE_NOT_READY 2
+#define CRITERR_UNKNOWN_COMMAND 3
+#define CRITERR_CRC 4
+#define CRITERR_BAD_REQUEST 5
+#define CRITERR_SEEK 6
+#define CRITERR_UNKNOWN_MEDIA 7
+#define CRITERR_SECTOR_NOT_FOUND 8
+#define CRITERR_OUT_OF_PAPER 9
+#define CRITERR_WRITE_FAULT 10
+#define CRITERR_READ_FAULT 11
+#define CRITERR_GENERAL_FAILURE 12
+
+// File attributes.
+#define FA_NORMAL 0x00
+#define FA_RDONLY 0x01
+#define FA_HIDDEN 0x02
+#define FA_SYSTEM 0x04
+#define FA_LABEL 0x08
+#define FA_DIREC 0x10
+#define FA_ARCH 0x20
+
+// Drives and directories. Drive numbers: DosSelectDisk and
+// DosGetCurrentDisk count from 0 = A; the others from 1 = A with 0 the
+// current drive, as DOS does.
+int DosSelectDisk(int drive);  // answers the number of drive letters (26); an unusable drive is not selected
+int DosGetCurrentDisk();       // 0 = A
+// The current directory of the drive without drive and leading backslash
+// ("" at the root, "WORK\\SUB" else), upper-cased; buf holds 64 bytes
+// (longer paths are cut, never overrun; DosGetCurrentDirEx takes a size).
+WORD DosGetCurrentDir(int drive, LPSTR buf);
+WORD DosGetCurrentDirEx(int drive, LPSTR buf, int cbBuf);
+WORD DosChangeDir(LPCSTR path);  // also makes that drive's current directory, not the drive
+WORD DosMakeDir(LPCSTR path);    // 5 when it exists
+WORD DosRemoveDir(LPCSTR path);  // 5 when not empty, 16 for a current directory
+// DOS rename: also moves between directories of one drive; an existing
+// target answers 5, another drive 17.
+WORD DosRename(LPCSTR oldPath, LPCSTR newPath);
+WORD DosDelete(LPCSTR path);     // files only; 5 for a directory or read-only file
+WORD DosGetFileAttr(LPCSTR path, WORD* attr);
+WORD DosSetFileAttr(LPCSTR path, WORD attr);  // read-only is the host write permission
+
+// Handles (those of OpenFile and _lopen).
+// Answers the new handle, or -1 with *error (when given) the DOS error.
+HFILE DosDupHandle(HFILE hFile, WORD* error = nullptr);
+// Writes the file's data to the disk (fsync); closing a duplicate does the same.
+WORD DosCommit(HFILE hFile);
+// DOS date and time words of the file's last write.
+WORD DosGetFileTime(HFILE hFile, WORD* date, WORD* time);
+WORD DosSetFileTime(HFILE hFile, WORD date, WORD time);
+
+// The AX answer of IOCTL 4408h: 0 removable, 1 fixed, 15 invalid drive
+// (an unassigned letter). drive: 0 current, 1 = A.
+WORD DosIoctlIsRemovable(int drive);
+
+// Low byte the major version (3), high byte the minor (30): DOS 3.30.
+WORD DosGetVersion();
+
+// Date and time from the platform clock (platform/kernel/clock.h).
+struct DOSDATE {
+    WORD year;      // 1980..2099
+    BYTE month;     // 1..12
+    BYTE day;       // 1..31
+    BYTE dayOfWeek; // 0 Sunday
+};
+struct DOSTIME {
+    BYTE hour;
+    BYTE minute;
+    BYTE second;
+    BYTE hundredths;
+};
+void DosGetDate(DOSDATE* d);
+void DosGetTime(DOSTIME* t);
+WORD DosSetDate(const DOSDATE* d);  // DOSERR_INVALID_DATA when invalid
+WORD DosSetTime(const DOSTIME* t);
+// Packing into the directory-entry words: date (year-1980)<<9 | month<<5 |
+// day, time hour<<11 | minute<<5 | second/2.
+WORD DosPackDate(int year, int month, int day);
+WORD DosPackTime(int hour, int minute, int second);
+
+// The disk transfer area as find first/next fill it. The layout up to the
+// name is that of DOS (21 reserved bytes, attribute at 21, time at 22, date
+// at 24, size at 26, name at 30); the name field is longer than the classic
+// 13 bytes because host names longer than 8.3 come back whole.
+#pragma pack(push, 1)
+struct DOSDTA {
+    BYTE reserved[21];  // the search state; leave it alone between calls
+    BYTE attrib;
+    WORD wr_time;
+    WORD wr_date;
+    DWORD size;         // sizes beyond 4 GB answer 0xFFFFFFFF
+    char name[260];     // upper-cased, zero-terminated
+};
+#pragma pack(pop)
+static_assert(sizeof(DOSDTA) == 30 + 260);
+
+void DosSetDTA(DOSDTA* dta);  // nullptr restores the default area
+DOSDTA* DosGetDTA();
+// Searches with DOS wildcard rules ("*.*" also matches names without
+// extension, "?" one character or none at the end of a part, no case) and
+// the DOS attribute rule: normal files always, plus hidden, system and
+// directory entries when asked for. FA_LABEL alone answers the drive's
+// volume label. Entries come sorted by name; "." and ".." come first in a
+// subdirectory when directories are asked for. Answers 2 or 18 when nothing
+// matches, 3 for a missing directory. Each DTA carries its own search, so
+// searches in different DTAs may interleave.
+WORD DosFindFirst(LPCSTR pattern, WORD attributes);
+WORD DosFindNext();  // 18 at the end
+
+// Function 36h. freeBytes and totalBytes are the same sizes in bytes,
+// capped at 0xFFFFFFFF (and at the test limit, drives.h).
+struct DOSDISKFREE {
+    WORD sectorsPerCluster;
+    WORD availClusters;
+    WORD bytesPerSector;
+    WORD totalClusters;
+    DWORD freeBytes;
+    DWORD totalBytes;
+};
+WORD DosGetDiskFree(int drive, DOSDISKFREE* out);  // drive 0 current, 1 = A
+
+// The environment block in DOS form: "NAME=value\0" strings and a final
+// "\0". PATH holds the host PATH's directories as DOS paths joined by ";"
+// (directories no drive reaches are left out), COMSPEC the host command
+// interpreter as a DOS path; other variables as they are.
+LPCSTR DosGetEnvironment();
+// One variable of that block, or nullptr.
+LPCSTR DosGetEnv(LPCSTR name);
+
+// Function 4Bh, load and execute: starts the program and returns without
+// waiting for it. program is a DOS path (relative to the current
+// directory); a name without extension is tried as given, then with .COM,
+// .EXE and .BAT. tail is split at blanks, double quotes grouping, and
+// passed as the program's arguments without any shell in between; a .BAT
+// file runs through /bin/sh. The program's working directory is the DOS
+// current directory. show is passed to the program-started hook (drives.h).
+// Answers 0, or 2 not found, 3 path not found, 5 access denied, 8 memory,
+// 11 invalid format, 15/21 drive errors.
+WORD DosExec(LPCSTR program, LPCSTR tail, WORD show);
