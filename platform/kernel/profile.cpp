@@ -214,28 +214,26 @@ int CopyOut(std::string_view value, LPSTR out, int size) {
 // the list is cut and answers size - 2.
 int CopyList(const std::vector<std::string_view>& names, LPSTR out, int size) {
     if (!out || size <= 0) return 0;
-    if (size == 1) {
+    std::string all;
+    for (auto name : names) {
+        all.append(name);
+        all.push_back('\0');
+    }
+    if (all.empty()) all.push_back('\0');
+    all.push_back('\0');
+    auto room = static_cast<std::size_t>(size);
+    if (all.size() <= room) {
+        std::memcpy(out, all.data(), all.size());
+        return names.empty() ? 0 : static_cast<int>(all.size() - 1);
+    }
+    if (room == 1) {
         out[0] = '\0';
         return 0;
     }
-    std::size_t cap = static_cast<std::size_t>(size) - 1;  // room before the final zero
-    std::size_t pos = 0;
-    for (auto name : names) {
-        if (pos + name.size() + 1 > cap) {
-            std::size_t n = cap > pos + 1 ? cap - pos - 1 : 0;
-            std::memcpy(out + pos, name.data(), n);
-            pos += n;
-            out[pos++] = '\0';
-            out[pos] = '\0';
-            return size - 2;
-        }
-        std::memcpy(out + pos, name.data(), name.size());
-        pos += name.size();
-        out[pos++] = '\0';
-    }
-    if (pos == 0) out[pos++] = '\0';
-    out[pos] = '\0';
-    return static_cast<int>(names.empty() ? 0 : pos);
+    std::memcpy(out, all.data(), room - 2);
+    out[room - 2] = '\0';
+    out[room - 1] = '\0';
+    return size - 2;
 }
 
 std::string PrivatePath(LPCSTR file) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -125,6 +126,18 @@ TEST_F(ProfileTest, NullNamesListKeysAndSections) {
     char small[5];
     EXPECT_EQ(GetProfileString(nullptr, nullptr, "", small, sizeof small), 3);
     EXPECT_EQ(std::string(small, 5), std::string("one\0\0", 5));
+    // Every buffer size: nothing written past the end, the list always ends in two zeros.
+    const std::string full("one\0two\0three\0\0", 15);
+    for (int size = 2; size <= 16; ++size) {
+        SCOPED_TRACE(size);
+        std::vector<char> b(static_cast<std::size_t>(size) + 1, '#');
+        int got = GetProfileString(nullptr, nullptr, "", b.data(), size);
+        EXPECT_EQ(b[static_cast<std::size_t>(size)], '#');
+        EXPECT_EQ(got, size >= 15 ? 14 : size - 2);
+        EXPECT_EQ(b[static_cast<std::size_t>(got)], '\0');
+        EXPECT_EQ(b[static_cast<std::size_t>(size >= 15 ? got - 1 : got + 1)], '\0');
+        EXPECT_EQ(std::string(b.data(), static_cast<std::size_t>(got)), full.substr(0, static_cast<std::size_t>(got)));
+    }
 }
 
 TEST_F(ProfileTest, CreatesTheFileAndItsDirectory) {
