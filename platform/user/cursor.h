@@ -21,6 +21,22 @@
 #define IDI_EXCLAMATION MAKEINTRESOURCE(32515)
 #define IDI_ASTERISK MAKEINTRESOURCE(32516)
 
+// Layout of the programs' RT_CURSOR and RT_ICON resources: 32 x 32, 4 bytes
+// a row, top row first, most significant bit leftmost. Drawn as
+// screen = (screen AND andMask) XOR xorMask. An icon may be followed by 4096
+// bytes of colour (0x00RRGGBB little-endian, row by row) that replace the
+// XOR mask's black and white where the AND mask is 0.
+struct CursorResource {
+    WORD xHotSpot;
+    WORD yHotSpot;
+    BYTE andMask[128];
+    BYTE xorMask[128];
+};
+struct IconResource {
+    BYTE andMask[128];
+    BYTE xorMask[128];
+};
+
 // hInstance 0 takes the built-in IDC_/IDI_ ones; otherwise the program's
 // resource of that name (RT_CURSOR / RT_ICON), 0 when there is none.
 HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR lpCursorName);

@@ -1,0 +1,15 @@
+// The process's one backend.
+#include "platform/backends/backend.h"
+
+namespace qel {
+namespace {
+std::unique_ptr<Backend>& Slot() {
+    static std::unique_ptr<Backend> b;
+    return b;
+}
+}  // namespace
+
+Backend* CurrentBackend() { return Slot().get(); }
+void SetCurrentBackend(std::unique_ptr<Backend> backend) { Slot() = std::move(backend); }
+
+}  // namespace qel
