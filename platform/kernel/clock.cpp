@@ -118,6 +118,9 @@ State& S() {
 
 constexpr DateTime kVirtualEpoch{1988, 1, 1, 5, 0, 0, 0, 0};
 
+// Ticks count from program start, not from the first question.
+const bool kStartedAtLoad = (S(), true);
+
 }  // namespace
 
 DWORD GetCurrentTime() { return static_cast<DWORD>(qel::clock::Now()); }

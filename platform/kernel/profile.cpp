@@ -81,6 +81,17 @@ struct IniFile {
         while (i < lines.size() && !lines[i].IsSection(nullptr)) ++i;
         return i;
     }
+    // One past the last line of the section that is neither blank nor a
+    // comment: where a new key goes.
+    std::size_t BodyEnd(std::size_t h) const {
+        std::size_t at = SectionEnd(h);
+        while (at > h + 1) {
+            std::string_view t = Trim(lines[at - 1].text);
+            if (!t.empty() && t.front() != ';') break;
+            --at;
+        }
+        return at;
+    }
     const Line* FindKey(std::string_view section, std::string_view key) const {
         long h = FindSection(section);
         if (h < 0) return nullptr;
@@ -310,7 +321,10 @@ BOOL Write(const std::string& path, LPCSTR app, LPCSTR key, LPCSTR value) {
     long h = f.FindSection(app);
     if (!key) {
         if (h < 0) return TRUE;
-        f.lines.erase(f.lines.begin() + h, f.lines.begin() + static_cast<long>(f.SectionEnd(h)));
+        // Blank lines and comments just before the next header stay with it.
+        std::size_t end = f.SectionEnd(h);
+        if (end < f.lines.size()) end = f.BodyEnd(h);
+        f.lines.erase(f.lines.begin() + h, f.lines.begin() + static_cast<long>(end));
     } else if (!value) {
         if (h < 0) return TRUE;
         bool changed = false;
@@ -342,8 +356,7 @@ BOOL Write(const std::string& path, LPCSTR app, LPCSTR key, LPCSTR value) {
             }
         }
         if (!done) {
-            std::size_t at = end;
-            while (at > static_cast<std::size_t>(h) + 1 && Trim(f.lines[at - 1].text).empty()) --at;
+            std::size_t at = f.BodyEnd(h);
             f.lines.insert(f.lines.begin() + static_cast<long>(at),
                            Line{std::string(key) + "=" + value});
             if (at == f.lines.size() - 1) f.endsWithNewline = true;

@@ -67,7 +67,16 @@ TEST_F(ProfileTest, WritesChangeOnlyTheirEntryAndKeepTheRest) {
          "[intl]\niDate=1\nsTime=.\n\n[Corvane]\nMinimize=no\n"},
         {"delete a section", "intl", nullptr, nullptr,
          "; WIN.INI of a test machine\n[windows]\nload=\nBeep = yes \n\n; international settings\n"
-         "[Corvane]\nMinimize=no\n"},
+         "\n[Corvane]\nMinimize=no\n"},
+        {"delete a section; the next section's comment stays", "windows", nullptr, nullptr,
+         "; WIN.INI of a test machine\n\n; international settings\n"
+         "[intl]\niDate=1\nsTime=.\n\n[Corvane]\nMinimize=no\n"},
+        {"delete the last section", "corvane", nullptr, nullptr,
+         "; WIN.INI of a test machine\n[windows]\nload=\nBeep = yes \n\n; international settings\n"
+         "[intl]\niDate=1\nsTime=.\n\n"},
+        {"new key goes before the next section's comment", "windows", "run", "clock.exe",
+         "; WIN.INI of a test machine\n[windows]\nload=\nBeep = yes \nrun=clock.exe\n\n"
+         "; international settings\n[intl]\niDate=1\nsTime=.\n\n[Corvane]\nMinimize=no\n"},
         {"deleting what is absent changes nothing", "nosuch", "key", nullptr, kSample},
     };
     for (const auto& c : cases) {
