@@ -8,6 +8,16 @@
 #include "platform/types.h"
 #include "platform/user/message.h"
 
+// WM_CTLCOLOR: wParam the control's DC, lParam MAKELONG(control, CTLCOLOR_ type);
+// the parent answers a brush (0: the default colours).
+constexpr WORD CTLCOLOR_MSGBOX = 0;
+constexpr WORD CTLCOLOR_EDIT = 1;
+constexpr WORD CTLCOLOR_LISTBOX = 2;
+constexpr WORD CTLCOLOR_BTN = 3;
+constexpr WORD CTLCOLOR_DLG = 4;
+constexpr WORD CTLCOLOR_SCROLLBAR = 5;
+constexpr WORD CTLCOLOR_STATIC = 6;
+
 // ---- Button ------------------------------------------------------------------
 constexpr DWORD BS_PUSHBUTTON = 0x00L;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x01L;
@@ -148,8 +158,8 @@ constexpr WORD LBN_KILLFOCUS = 5;
 // ---- Scroll bar --------------------------------------------------------------
 // A scroll bar control sends WM_HSCROLL / WM_VSCROLL to its parent with
 // wParam the SB_ code and lParam MAKELONG(position for the thumb codes,
-// control's hwnd). Range and position through SetScrollRange / SetScrollPos
-// with SB_CTL, which reach the control as the messages below.
+// control's hwnd). Its range and position are set and read with
+// SetScrollRange / SetScrollPos / GetScrollPos and SB_CTL.
 constexpr DWORD SBS_HORZ = 0x0000L;
 constexpr DWORD SBS_VERT = 0x0001L;
 constexpr DWORD SBS_TOPALIGN = 0x0002L;
@@ -158,7 +168,3 @@ constexpr DWORD SBS_BOTTOMALIGN = 0x0004L;
 constexpr DWORD SBS_RIGHTALIGN = 0x0004L;
 constexpr DWORD SBS_SIZEBOX = 0x0008L;
 
-constexpr WORD SBM_SETPOS = 0x00E0;    // wParam pos, lParam redraw; answers the old pos
-constexpr WORD SBM_GETPOS = 0x00E1;
-constexpr WORD SBM_SETRANGE = 0x00E2;  // wParam redraw, lParam MAKELONG(min, max)
-constexpr WORD SBM_GETRANGE = 0x00E3;  // answers MAKELONG(min, max)

@@ -50,6 +50,10 @@ constexpr WORD DDL_POSTMSGS = 0x2000;
 constexpr WORD DDL_DRIVES = 0x4000;
 constexpr WORD DDL_EXCLUSIVE = 0x8000;
 
+// WM_ENTERIDLE wParam: the owner's modal dialog or menu waits for input.
+constexpr WORD MSGF_DIALOGBOX = 0;
+constexpr WORD MSGF_MENU = 2;
+
 // The class name of dialog windows.
 #define WC_DIALOG "#32770"
 
