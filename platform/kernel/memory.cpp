@@ -130,14 +130,14 @@ public:
         auto slot = FreeSlot();
         if (!slot) return 0;
         Block b;
-        b.flags = flags & (GMEM_MOVEABLE | disc | GMEM_ZEROINIT | GMEM_NODISCARD);
+        b.flags = flags & (GMEM_MOVEABLE | disc);
         b.serial = ++SerialCounter();
         b.lastUse = ++UseClock();
         if (bytes == 0) {
             b.discarded = true;
         } else {
             DWORD cap = Round(bytes);
-            if (!Reserve(Cost(bytes), nullptr)) return 0;
+            if (!Reserve(Cost(bytes), nullptr, MayDiscard(flags))) return 0;
             b.data = Fresh(cap, (flags & GMEM_ZEROINIT) != 0);
             b.capacity = cap;
         }
@@ -167,13 +167,17 @@ public:
         bool zero = (flags & GMEM_ZEROINIT) != 0;
         if (newCost > oldCost || b->discarded) {
             if (InjectedFailure()) return 0;
-            if (!Reserve(newCost - oldCost, b)) return 0;
+            if (!Reserve(newCost - oldCost, b, MayDiscard(flags))) return 0;
         } else {
             used_ -= oldCost - newCost;
         }
-        auto data = Fresh(cap, zero);
-        if (!b->discarded) std::memcpy(data.get(), b->data.get(), std::min(cap, b->capacity));
-        b->data = std::move(data);
+        // Growing moves the block; shrinking or staying within its paragraphs
+        // keeps it in place.
+        if (b->discarded || cap > b->capacity) {
+            auto data = Fresh(cap, zero);
+            if (!b->discarded) std::memcpy(data.get(), b->data.get(), b->capacity);
+            b->data = std::move(data);
+        }
         b->capacity = cap;
         b->discarded = false;
         b->lastUse = ++UseClock();
@@ -297,8 +301,11 @@ private:
         return used_ >= b ? 0 : b - used_;
     }
     static bool Discardable(const Block& b) {
-        return (b.flags & 0x0F00) && !(b.flags & GMEM_NODISCARD) && b.locks == 0 && !b.discarded;
+        return (b.flags & 0x0F00) && b.locks == 0 && !b.discarded;
     }
+    // GMEM_NODISCARD and GMEM_NOCOMPACT ask that nothing be discarded to
+    // satisfy this one request.
+    static bool MayDiscard(WORD flags) { return !(flags & (GMEM_NODISCARD | GMEM_NOCOMPACT)); }
     DWORD Reclaimable() const {
         DWORD r = 0;
         for (const auto& b : blocks_)
@@ -322,8 +329,8 @@ private:
             Discard(*victim);
         }
     }
-    bool Reserve(DWORD cost, const Block* keep) {
-        if (cost > Free()) MakeRoom(cost, keep);
+    bool Reserve(DWORD cost, const Block* keep, bool mayDiscard) {
+        if (cost > Free() && mayDiscard) MakeRoom(cost, keep);
         if (cost > Free()) return false;
         used_ += cost;
         return true;

@@ -173,6 +173,33 @@ TEST_F(MemoryTest, OverBudgetDiscardsLeastRecentlyUsedFirst) {
     GlobalUnlock(a);
 }
 
+TEST_F(MemoryTest, NoDiscardRequestsLeaveOtherBlocksAlone) {
+    qel::mem::SetBudget(2 * 96);
+    HANDLE d = GlobalAlloc(GMEM_MOVEABLE | GMEM_DISCARDABLE, 68);
+    HANDLE a = GlobalAlloc(GMEM_MOVEABLE, 68);
+    EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE | GMEM_NODISCARD, 68), 0);
+    EXPECT_EQ(GlobalReAlloc(a, 100, GMEM_MOVEABLE | GMEM_NOCOMPACT), 0);
+    EXPECT_FALSE(GlobalFlags(d) & GMEM_DISCARDED);
+    HANDLE n = GlobalAlloc(GMEM_MOVEABLE | GMEM_DISCARDABLE | GMEM_NODISCARD, 1);
+    EXPECT_EQ(n, 0);
+    EXPECT_NE(GlobalAlloc(GMEM_MOVEABLE, 68), 0);
+    EXPECT_TRUE(GlobalFlags(d) & GMEM_DISCARDED);
+}
+
+TEST_F(MemoryTest, ShrinkingKeepsTheBlockInPlace) {
+    HANDLE h = GlobalAlloc(GMEM_MOVEABLE, 100);
+    char* p = GlobalLock(h);
+    std::strcpy(p, "stays");
+    EXPECT_EQ(GlobalReAlloc(h, 40, GMEM_MOVEABLE), h);
+    EXPECT_EQ(GlobalLock(h), p);
+    EXPECT_EQ(GlobalReAlloc(h, 48, GMEM_MOVEABLE), h);  // still within its paragraphs
+    EXPECT_EQ(GlobalLock(h), p);
+    EXPECT_STREQ(p, "stays");
+    GlobalUnlock(h);
+    GlobalUnlock(h);
+    GlobalUnlock(h);
+}
+
 TEST_F(MemoryTest, DiscardedBlockKeepsItsHandleUntilReAllocBringsItBack) {
     HANDLE h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DISCARDABLE, 40);
     std::memset(GlobalLock(h), 0x55, 48);
