@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -89,6 +90,18 @@ TEST_F(MemoryTest, HandlesAreDistinctNonZeroAndLocksNest) {
     EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 0);
     EXPECT_FALSE(GlobalUnlock(h));  // unbalanced unlock does not underflow
     EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 0);
+}
+
+TEST_F(MemoryTest, HandleTableRunsOutAndRecovers) {
+    std::vector<HANDLE> all;
+    for (HANDLE h; (h = GlobalAlloc(GMEM_MOVEABLE, 1)) != 0;) all.push_back(h);
+    EXPECT_EQ(all.size(), 0x4000u);
+    EXPECT_EQ(std::set<HANDLE>(all.begin(), all.end()).size(), all.size());
+    EXPECT_EQ(all.front(), 0x8000);
+    EXPECT_EQ(all.back(), 0xFFFE);
+    GlobalFree(all[100]);
+    EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 1), all[100]);
+    EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 1), 0);
 }
 
 TEST_F(MemoryTest, StaleAndForeignHandlesAreRefused) {
