@@ -259,6 +259,9 @@ BOOL OpenConfigFile(LPCSTR szName) {
             fRemovable = IsRemovableDrive(ofCfg.szPathName[0]);
         }
     }
+    // The previous menu is gone already; show a fresh one rather than none,
+    // and with no file current so that no save can put it over the old one.
+    if (!hRootDir) NewConfig();
     return FALSE;
 }
 
@@ -314,4 +317,20 @@ BOOL NewConfig() {
     ResetSelection();
     fModified = FALSE;
     return hRootDir != 0;
+}
+
+void StoreShutdown() {
+    if (hClip) CleanupGlobalMemory(hClip);
+    hClip = 0;
+    if (hRootDir) CleanupGlobalMemory(hRootDir);
+    hRootDir = hCurDir = 0;
+    FreeTitleStack();
+    if (hCfgFile) _lclose(hCfgFile);
+    hCfgFile = 0;
+    wOpenCount = 0;
+    szCfgName[0] = 0;
+    std::memset(&ofCfg, 0, sizeof ofCfg);
+    fRemovable = FALSE;
+    fModified = FALSE;
+    ResetSelection();
 }

@@ -110,7 +110,7 @@ void CloseMenuFile() {
 
 BOOL IsRemovableDrive(char chDrive) {
     if (HIBYTE(DosGetVersion()) < 3 && LOBYTE(DosGetVersion()) < 3) return TRUE;
-    int drive = ToUpper(chDrive) - 'A' + 1;
+    int drive = qel::ansi::ToUpper(chDrive) - 'A' + 1;
     return DosIoctlIsRemovable(drive) == 0;
 }
 
@@ -179,23 +179,25 @@ static void RepairMenuData(DirRec* fprDir, MenuData* fprM) {
     WORD wSize = fprDir->wSSSize;
     fprM->wItemCount = fprDir->wItemCount;
     fprM->wSSSize = wSize;
-    auto fix = [wSize](WORD& w) {
-        if (w >= wSize) w = 0;
+    if (fprM->wTitle >= wSize) fprM->wTitle = 0;
+    // Records are packed: fields go through memcpy, never a WORD pointer.
+    static constexpr std::size_t kAll[] = {offsetof(MenuItem, wName),   offsetof(MenuItem, wDescription),
+                                           offsetof(MenuItem, wHelp),   offsetof(MenuItem, wPrompt),
+                                           offsetof(MenuItem, wFiles),  offsetof(MenuItem, wDirectory),
+                                           offsetof(MenuItem, wPassword)};
+    static constexpr std::size_t kProgram[] = {offsetof(MenuItem, wProgram), offsetof(MenuItem, wParams)};
+    auto fix = [wSize](MenuItem& it, std::size_t off) {
+        WORD w;
+        std::memcpy(&w, reinterpret_cast<char*>(&it) + off, sizeof w);
+        if (w >= wSize) std::memset(reinterpret_cast<char*>(&it) + off, 0, sizeof w);
     };
-    fix(fprM->wTitle);
     for (WORD i = 0; i < fprDir->wItemCount; ++i) {
         MenuItem& it = fprM->items[i];
-        if (!(it.dwFlags & ITEM_FOLDER)) {
-            fix(it.wProgram);
-            fix(it.wParams);
-        }
-        fix(it.wName);
-        fix(it.wDescription);
-        fix(it.wHelp);
-        fix(it.wPrompt);
-        fix(it.wFiles);
-        fix(it.wDirectory);
-        fix(it.wPassword);
+        DWORD dwFlags;
+        std::memcpy(&dwFlags, &it.dwFlags, sizeof dwFlags);
+        if (!(dwFlags & ITEM_FOLDER))
+            for (std::size_t off : kProgram) fix(it, off);
+        for (std::size_t off : kAll) fix(it, off);
     }
 }
 

@@ -2,6 +2,7 @@
 // sub-folders, inserting, removing and pasting items, packing a folder's
 // strings, and Cut, Copy and Paste on the item clipboard.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/kernel/memory.h"
@@ -61,25 +62,39 @@ WORD ItemCountOf(HANDLE hDir, LPCSTR szDiag) {
 
 BOOL IsFolderItem(const MenuItem& it) { return (it.dwFlags & ITEM_FOLDER) != 0; }
 
-// The string fields of an item that PackStringSpace moves, in its order.
-int StringFields(MenuItem& it, WORD* fields[10]) {
+// The string fields of an item that PackStringSpace moves, in its order, as
+// byte offsets into the record (the records are packed: no WORD pointers).
+int StringFields(const MenuItem& it, std::size_t fields[10]) {
     int n = 0;
     BOOL fProgram = !IsFolderItem(it);
     if (fProgram) {
-        fields[n++] = &it.wProgram;
-        fields[n++] = &it.wParams;
+        fields[n++] = offsetof(MenuItem, wProgram);
+        fields[n++] = offsetof(MenuItem, wParams);
     }
-    fields[n++] = &it.wName;
-    fields[n++] = &it.wDescription;
-    fields[n++] = &it.wHelp;
-    fields[n++] = &it.wPassword;
+    fields[n++] = offsetof(MenuItem, wName);
+    fields[n++] = offsetof(MenuItem, wDescription);
+    fields[n++] = offsetof(MenuItem, wHelp);
+    fields[n++] = offsetof(MenuItem, wPassword);
     if (fProgram) {
-        fields[n++] = &it.wPrompt;
-        fields[n++] = &it.wFiles;
-        fields[n++] = &it.wDirectory;
+        fields[n++] = offsetof(MenuItem, wPrompt);
+        fields[n++] = offsetof(MenuItem, wFiles);
+        fields[n++] = offsetof(MenuItem, wDirectory);
     }
     return n;
 }
+
+WORD GetField(const MenuItem& it, std::size_t off) {
+    WORD w;
+    std::memcpy(&w, reinterpret_cast<const char*>(&it) + off, sizeof w);
+    return w;
+}
+
+void SetField(MenuItem& it, std::size_t off, WORD w) {
+    std::memcpy(reinterpret_cast<char*>(&it) + off, &w, sizeof w);
+}
+
+constexpr std::size_t kFolderUnused[] = {offsetof(MenuItem, wPrompt), offsetof(MenuItem, wFiles),
+                                         offsetof(MenuItem, wDirectory)};
 
 }  // namespace
 
@@ -404,14 +419,14 @@ BOOL PasteItems(HANDLE hFrom, HANDLE hTo, WORD wStart) {
     std::memcpy(lpTo + w, lpFrom, fprFrom->wSSSize);
     for (WORD j = 0; j < n; ++j) {
         MenuItem& it = fprMTo->items[wStart + j];
-        WORD* fields[10];
+        std::size_t fields[10];
         int c = StringFields(it, fields);
         for (int f = 0; f < c; ++f)
-            if (*fields[f]) *fields[f] = static_cast<WORD>(*fields[f] + w);
+            if (WORD v = GetField(it, fields[f])) SetField(it, fields[f], static_cast<WORD>(v + w));
         if (IsFolderItem(it)) {
             // Never set in a folder item; moved with the rest if a file had them.
-            for (WORD* p : {&it.wPrompt, &it.wFiles, &it.wDirectory})
-                if (*p) *p = static_cast<WORD>(*p + w);
+            for (std::size_t off : kFolderUnused)
+                if (WORD v = GetField(it, off)) SetField(it, off, static_cast<WORD>(v + w));
         }
         HANDLE hSub = fprTo->entries[wStart + j].hSubDir;
         if (auto* fprSub = reinterpret_cast<DirRec*>(hSub ? GlobalLock(hSub) : nullptr)) {
@@ -454,10 +469,10 @@ BOOL PackStringSpace(HANDLE hDir) {
     // file are written once per field, so this can exceed the old size.
     DWORD dwNeed = 2 + len(fprM->wTitle);
     for (WORD i = 0; i < n; ++i) {
-        WORD* fields[10];
+        std::size_t fields[10];
         int c = StringFields(fprM->items[i], fields);
         for (int f = 0; f < c; ++f)
-            if (DWORD l = len(*fields[f])) dwNeed += l + 1;
+            if (DWORD l = len(GetField(fprM->items[i], fields[f]))) dwNeed += l + 1;
     }
     const DWORD dwAlloc = std::max<DWORD>(GlobalSize(fprDir->hSS) + 1, dwNeed + 16);
     HANDLE hNew = dwNeed + 16 > 0xFFFF ? 0 : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, dwAlloc);
@@ -478,14 +493,15 @@ BOOL PackStringSpace(HANDLE hDir) {
         return FALSE;
     }
     DWORD next = 1;
-    auto move = [&](WORD& off) {
+    auto move = [&](MenuItem& it, std::size_t field) {
+        WORD off = GetField(it, field);
         DWORD l = len(off);
         if (l == 0) {
-            off = 0;
+            SetField(it, field, 0);
             return;
         }
         std::memcpy(lpNew + next, lpOld + off, l);
-        off = static_cast<WORD>(next);
+        SetField(it, field, static_cast<WORD>(next));
         next += l + 1;
     };
     {
@@ -496,10 +512,11 @@ BOOL PackStringSpace(HANDLE hDir) {
     }
     for (WORD i = 0; i < n; ++i) {
         MenuItem& it = fprM->items[i];
-        WORD* fields[10];
+        std::size_t fields[10];
         int c = StringFields(it, fields);
-        for (int f = 0; f < c; ++f) move(*fields[f]);
-        if (IsFolderItem(it)) it.wPrompt = it.wFiles = it.wDirectory = 0;
+        for (int f = 0; f < c; ++f) move(it, fields[f]);
+        if (IsFolderItem(it))
+            for (std::size_t off : kFolderUnused) SetField(it, off, 0);
     }
     const WORD wNew = static_cast<WORD>(next + 16);
     fprM->wSSSize = wNew;
