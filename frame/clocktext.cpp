@@ -1,6 +1,5 @@
 // The clock line's texts and the [intl] settings they follow.
 #include "frame/frame.h"
-#include "platform/kernel/clock.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/resource.h"
 #include "platform/kernel/strings.h"
@@ -30,16 +29,6 @@ int FormatClockTime(const ClockTime& ct, const IntlSettings& in, LPSTR szOut) {
     LPCSTR suffix = ct.wHour < 12 ? in.s1159 : in.s2359;
     return wsprintf(szOut, "%2d%s%02d%s%02d %s", hour, in.sTime, ct.wMinute, in.sTime,
                     ct.wSecond, suffix);
-}
-
-void GetClockTime(ClockTime* pct) {
-    const qel::clock::DateTime dt = qel::clock::LocalNow();
-    pct->wMonth = static_cast<WORD>(dt.month);
-    pct->wDay = static_cast<WORD>(dt.day);
-    pct->wDayOfWeek = static_cast<WORD>(dt.weekday);
-    pct->wHour = static_cast<WORD>(dt.hour);
-    pct->wMinute = static_cast<WORD>(dt.minute);
-    pct->wSecond = static_cast<WORD>(dt.second);
 }
 
 void ResetClock() {

@@ -166,3 +166,14 @@ extern void (*pfnCensusTimer)();          // timer 6
 int FitAspectHeight(int cy, int aspectX, int aspectY);
 HBITMAP FitAspect(HBITMAP hbm, int nStretchMode);
 WORD DrawBitmap(HDC hdc, HBITMAP hbm, int x, int y);
+
+// Hooks of later parts: the About box of the system menu, and the census on
+// opening from an icon (TRUE when it zoomed the window instead).
+extern void (*pfnAboutBox)(HWND hwnd);
+extern BOOL (*pfnOpenedFromIcon)(HWND hwnd);
+
+// The saver's picture, aspect-corrected at start.
+extern HBITMAP hbmSaver;
+extern int cxSaver, cySaver;
+// The accelerator table of the loop.
+extern HACCEL hAccel;
