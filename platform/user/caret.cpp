@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi/dc_internal.h"
+#include "platform/user/hooks.h"
 #include "platform/user/wm_internal.h"
 
 namespace qel::user {
@@ -84,6 +85,8 @@ void DestroyCaretIfOwned(HWND hwnd) {
 }  // namespace qel::user
 
 using namespace qel::user;
+
+HWND qel::CaretOwner() { return C().owner; }
 
 void CreateCaret(HWND hwnd, HBITMAP hbm, int w, int h) {
     if (!Find(hwnd)) return;

@@ -45,6 +45,9 @@ void SetWindowSysMenu(HWND hwnd, HMENU hMenu);
 void InitConsole(int argc, char** argv);
 bool IsConsoleMode();
 
+// The window that owns the caret (0: none); GetCaretPos gives its position.
+HWND CaretOwner();
+
 // Paints the non-client area of hwnd now (after SetMenu, caption changes...).
 void RedrawNonClient(HWND hwnd);
 

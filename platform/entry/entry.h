@@ -1,0 +1,16 @@
+// The program entry: main() picks the backend from the environment, prepares
+// the platform and calls the program's WinMain.
+//
+//   QEL_BACKEND=headless|x11   default x11 when a display opens
+//   QEL_SCREEN=WxH             headless screen size (default 640x480)
+//   QEL_TRUECOLOR=1            headless display in true colour, not 16 colours
+//   QEL_SCRIPT=FILE            automation script (headless; implies it)
+//
+// Exit status: WinMain's answer; 0 when the script ends; 3 when a script line
+// fails; 1 when no backend can be opened.
+#pragma once
+
+#include "platform/types.h"
+
+// Each program provides it.
+int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
