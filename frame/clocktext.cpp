@@ -31,13 +31,6 @@ int FormatClockTime(const ClockTime& ct, const IntlSettings& in, LPSTR szOut) {
                     ct.wSecond, suffix);
 }
 
-void ResetClock() {
-    ctPainted = ClockTime{};
-    ctPainted.wDay = 0xFFFF;  // no day: the first tick repaints the whole line
-    rcSeconds = rcTime = rcLine = RECT{0, 0, 0, 0};
-    GetClockTime(&ctNow);
-}
-
 void LoadClockNames(HINSTANCE hInstance) {
     for (WORD i = 0; i < 7; ++i)
         LoadString(hInstance, static_cast<WORD>(IDS_SUNDAY + i), aszWeekday[i], 50);

@@ -95,6 +95,13 @@ void GetClockTime(ClockTime* pct) {
     pct->wSecond = t.second;
 }
 
+void ResetClock() {
+    ctPainted = ClockTime{};
+    ctPainted.wDay = 0xFFFF;  // no day: the first tick repaints the whole line
+    rcSeconds = rcTime = rcLine = RECT{0, 0, 0, 0};
+    GetClockTime(&ctNow);
+}
+
 void PaintFrame(HWND hwnd, HDC hdc) {
     if (fStarting) return;
     RECT rc;
