@@ -17,7 +17,7 @@ namespace {
 
 bool HostPathOf(LPCSTR szDos, std::string& host) {
     WORD err = 0;
-    return qel::dos::DosToHostPath(szDos, &host, &err);
+    return qel::dos::DosToHostPath(szDos, host, err);
 }
 
 BOOL Exists(LPCSTR szPath) {

@@ -109,7 +109,7 @@ void CloseMenuFile() {
 }
 
 BOOL IsRemovableDrive(char chDrive) {
-    if (HIBYTE(DosGetVersion()) < 3 && LOBYTE(DosGetVersion()) < 3) return TRUE;
+    if (LOBYTE(DosGetVersion()) < 3) return TRUE;
     int drive = qel::ansi::ToUpper(chDrive) - 'A' + 1;
     return DosIoctlIsRemovable(drive) == 0;
 }

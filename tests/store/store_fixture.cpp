@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/dos/drives.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/strings.h"
@@ -19,7 +20,8 @@ void StoreTest::SetUp() {
     char tmpl[] = "/tmp/store-test-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
-    setenv("QEL_DRIVE_C", dir_.c_str(), 1);
+    qel::dos::ResetDrives();
+    qel::dos::SetDrive('C', dir_);
     qel::mem::Reset();
     qel::SetMessageBoxHook([this](HWND, const char* text, const char* caption, WORD type) {
         messages_.push_back({text, caption});
@@ -38,6 +40,7 @@ void StoreTest::TearDown() {
     EXPECT_EQ(LiveGlobalBlocks(), 0u) << "blocks left behind";
     for (const auto& f : HostFiles()) std::remove(HostPath(f).c_str());
     rmdir(dir_.c_str());
+    qel::dos::ResetDrives();
 }
 
 std::string StoreTest::HostPath(const std::string& name) const { return dir_ + "/" + name; }
