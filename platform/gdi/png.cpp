@@ -1,0 +1,103 @@
+// PNG reading and writing through libpng.
+#include "platform/gdi/png.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace qel {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+bool WritePng(const Surface& s, const std::string& path) {
+    if (s.width <= 0 || s.height <= 0) return false;
+    File f(std::fopen(path.c_str(), "wb"));
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_byte> row(static_cast<std::size_t>(s.width) * 3);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return false;
+    }
+    png_init_io(png, f.get());
+    png_set_IHDR(png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < s.height; ++y) {
+        const std::uint32_t* in = s.Row(y);
+        for (int x = 0; x < s.width; ++x) {
+            row[static_cast<std::size_t>(x) * 3] = static_cast<png_byte>(in[x] >> 16);
+            row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(in[x] >> 8);
+            row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(in[x]);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fflush(f.get()) == 0;
+}
+
+bool ReadPng(const std::string& path, Surface* out) {
+    if (!out) return false;
+    File f(std::fopen(path.c_str(), "rb"));
+    if (!f) return false;
+    png_byte sig[8];
+    if (std::fread(sig, 1, 8, f.get()) != 8 || png_sig_cmp(sig, 0, 8) != 0) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_byte> data;
+    std::vector<png_bytep> rows;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        return false;
+    }
+    png_init_io(png, f.get());
+    png_set_sig_bytes(png, 8);
+    png_read_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    if (w == 0 || h == 0 || w > 32767 || h > 32767) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    // Everything becomes 8-bit RGBA.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const std::size_t stride = png_get_rowbytes(png, info);
+    if (stride < static_cast<std::size_t>(w) * 4) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    data.resize(stride * h);
+    rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) rows[y] = data.data() + y * stride;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    out->Resize(static_cast<int>(w), static_cast<int>(h));
+    for (png_uint_32 y = 0; y < h; ++y) {
+        std::uint32_t* o = out->Row(static_cast<int>(y));
+        const png_byte* in = rows[y];
+        for (png_uint_32 x = 0; x < w; ++x)
+            o[x] = (static_cast<std::uint32_t>(in[x * 4]) << 16) |
+                   (static_cast<std::uint32_t>(in[x * 4 + 1]) << 8) | in[x * 4 + 2];
+    }
+    return true;
+}
+
+}  // namespace qel
