@@ -168,7 +168,7 @@ void PaintItems(HWND hwnd, HDC hdc) {
         if (fIcons) {
             const BYTE* block = fProgram ? abProgramIconBlock : abFolderIconBlock;
             ICONBLOCK* own = nullptr;
-            if (fprDir->entries[i].hIcon) {
+            if (fprDir->entries[i].hIcon || fprDir->entries[i].dwIconPos) {
                 own = LockDirIcon(fprDir, i);
                 if (!own) {
                     fComplete = FALSE;

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "platform/kernel/resource.h"
+#include "platform/user/cursor.h"
 #include "platform/user/dialog/template.h"
 #include "platform/user/menu/template.h"
 
@@ -37,6 +38,7 @@ extern const MenuTemplate menuCorvane;
 extern const AccelTable accMyAcc;
 extern const DialogTemplate dlgPassword;
 extern const char szScrnSaveXbm[];
+extern const IconResource iconCorvane;
 
 // Registers the store's table and then the shell's for hInst.
 void RegisterCorvaneResources(HINSTANCE hInst);

@@ -56,6 +56,7 @@ std::span<const qel::ResourceDef> CorvaneResources() {
         {RT_MENU, "corvane", &menuCorvane, sizeof menuCorvane},
         {RT_ACCELERATOR, "MyAcc", &accMyAcc, sizeof accMyAcc},
         {RT_DIALOG, MAKEINTRESOURCE(DLG_PASSWORD), &dlgPassword, sizeof dlgPassword},
+        {RT_ICON, "corvane", &iconCorvane, sizeof iconCorvane},
         {RT_BITMAP, "ScrnSave", szScrnSaveXbm, std::strlen(szScrnSaveXbm)},
     };
     return kResources;
