@@ -336,6 +336,11 @@ std::optional<long> X11Backend::CardinalProperty(::Window xw, Atom prop) {
     return v[0];
 }
 
+int X11Backend::PidOf(::Window xw) {
+    if (auto pid = CardinalProperty(xw, A("_NET_WM_PID")); pid && *pid > 0) return static_cast<int>(*pid);
+    return ClientPidOf(dpy_, xw);
+}
+
 std::string X11Backend::TitleOf(::Window xw) {
     Atom actual;
     int format;
@@ -1179,6 +1184,11 @@ void X11Backend::Translate(XEvent& e) {
         }
         break;
     }
+    case MappingNotify:
+        // The keyboard's map changed (a layout switch, xdotool typing a rare key).
+        if (e.xmapping.request == MappingKeyboard || e.xmapping.request == MappingModifier)
+            XRefreshKeyboardMapping(&e.xmapping);
+        break;
     default:
         break;
     }
@@ -1297,8 +1307,8 @@ std::vector<ForeignWindow> X11Backend::ForeignWindows() {
         ForeignWindow f;
         f.id = static_cast<std::uint32_t>(xw);
         f.title = TitleOf(xw);
-        if (auto pid = CardinalProperty(xw, A("_NET_WM_PID")); pid && *pid > 0)
-            f.instance = static_cast<std::uint32_t>(*pid);
+        if (int pid = PidOf(xw); pid > 0)
+            f.instance = static_cast<std::uint32_t>(pid);
         else if (auto leader = CardinalList(xw, A("WM_CLIENT_LEADER"), XA_WINDOW); !leader.empty())
             f.instance = 0x80000000u | static_cast<std::uint32_t>(leader[0]);
         else
@@ -1384,12 +1394,12 @@ void X11Backend::PlaceBeside(::Window client, BackendWindow beside) {
 }
 
 void X11Backend::HandleStarted(::Window client) {
-    auto pid = CardinalProperty(client, A("_NET_WM_PID"));
-    if (!pid) return;
+    int pid = PidOf(client);
+    if (pid <= 0) return;
     ::Window transient = 0;
     if (XGetTransientForHint(dpy_, client, &transient) && transient) return;  // not its main window
     auto it = std::find_if(starts_.begin(), starts_.end(),
-                           [&](const PendingStart& p) { return p.pid == *pid; });
+                           [&](const PendingStart& p) { return p.pid == pid; });
     if (it == starts_.end()) return;
     if (it->show == 2) XIconifyWindow(dpy_, client, screen_);
     else PlaceBeside(client, it->beside);

@@ -29,6 +29,8 @@ namespace qel::x11 {
 
 // The backend's tick count, milliseconds; the same clock as deadlines.
 DWORD Ticks();
+// The process id of the local client that made resource xid; 0 when unknown.
+int ClientPidOf(Display* dpy, unsigned long xid);
 
 // A client-side image of a window in screen pixels (scaled), shared with the
 // server through MIT-SHM where it can.
@@ -152,6 +154,7 @@ private:
     void ExpireStarts();
     std::vector<::Window> ClientWindows();
     std::optional<long> CardinalProperty(::Window xw, Atom prop);
+    int PidOf(::Window xw);
     std::vector<long> CardinalList(::Window xw, Atom prop, Atom type);
     std::string TitleOf(::Window xw);
     bool RootPosition(::Window xw, int& x, int& y);
