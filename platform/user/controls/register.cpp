@@ -1,0 +1,26 @@
+// Registration of the standard controls, the dialog class, the menu hooks
+// and the windowed message box.
+#include "platform/user/controls/register.h"
+
+#include "platform/user/controls/control_internal.h"
+#include "platform/user/dialog/dialog_internal.h"
+#include "platform/user/menu/menu_internal.h"
+#include "platform/user/msgbox/msgbox_internal.h"
+
+namespace qel {
+
+void RegisterStandardControls() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    controls::RegisterButtonClass();
+    controls::RegisterStaticClass();
+    controls::RegisterEditClass();
+    controls::RegisterListBoxClass();
+    controls::RegisterScrollBarClass();
+    dialogs::RegisterDialogClass();
+    menus::InstallMenuHooks();
+    SetWindowedMessageBox(msgbox::WindowedMessageBox);
+}
+
+}  // namespace qel
