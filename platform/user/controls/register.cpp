@@ -5,6 +5,7 @@
 #include "platform/user/controls/control_internal.h"
 #include "platform/user/dialog/dialog_internal.h"
 #include "platform/user/menu/menu_internal.h"
+#include "platform/user/msgbox/msgbox.h"
 #include "platform/user/msgbox/msgbox_internal.h"
 
 namespace qel {
