@@ -1,0 +1,359 @@
+// The shell run as a user runs it: the program under the headless backend,
+// driven by automation scripts, checked through the window dumps; each run
+// also leaves screenshots in the build's shots folder.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/corvane/cfg_fixture.h"
+
+namespace {
+
+// ---- Menus -------------------------------------------------------------------------
+
+ItemDef Prog(const char* name, const char* desc, char key, const char* password = "") {
+    ItemDef d;
+    d.name = name;
+    d.description = desc;
+    d.key = key;
+    d.password = password;
+    return d;
+}
+ItemDef Folder(const char* name, const char* desc, char key, const FolderDef* sub,
+               const char* password = "") {
+    ItemDef d = Prog(name, desc, key, password);
+    d.flags = ITEM_FOLDER;
+    d.sub = sub;
+    return d;
+}
+ItemDef WithIcon(ItemDef d, COLORREF colour) {
+    d.ownIcon = true;
+    d.iconColour = colour;
+    return d;
+}
+
+const FolderDef kBoard{"Board Games", {Prog("Chess", " - the old game", 'C')}};
+const FolderDef kGames{"Games", {Folder("Go", " - board games", 'G', &kBoard),
+                                 Prog("Reversi", " - black and white", 'R')}};
+const FolderDef kVault{"Vault", {Prog("Ledger", " - the books", 'L')}};
+const FolderDef kDiary{"Diary", {Prog("Notes", "", 'N')}};
+const FolderDef kFirst{"First", {Prog("Inner", "", 'I')}};
+const FolderDef kTour{
+    "Main Menu",
+    {
+        WithIcon(Prog("Write", " - word processing", 'W'), RGB(0, 0, 255)),
+        Prog("Calculator", " - figures", 'C'),
+        Folder("Games", " - play a while", 'G', &kGames),
+        Prog("Payroll", " - wages", 'P', "Secret"),
+        Folder("Vault", " - locked away", 'V', &kVault, "Open"),
+        Prog("Draw", " - pictures", 'D'),
+        Folder("Diary", " - same key as Draw", 'D', &kDiary),
+        Folder("One", " - chosen with a digit", '1', &kFirst),
+        WithIcon(Prog("Notepad", " - white icon", 'N'), RGB(255, 255, 255)),
+        Prog("No key", " - chosen by mouse only", 0),
+        Prog("Long", " - fourteen letters", 'X', "abcdefghijklmn"),
+    }};
+
+FolderDef LongFolder() {
+    FolderDef f{"Twelve", {}};
+    for (int i = 0; i < 12; ++i)
+        f.items.push_back(Prog(("Item " + std::to_string(i)).c_str(), "", static_cast<char>('A' + i)));
+    return f;
+}
+const FolderDef kLong = LongFolder();
+
+// ---- Running the program -------------------------------------------------------------
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+};
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/corvane_shell_XXXXXX";
+        dir_ = mkdtemp(tmpl);
+        std::ofstream(dir_ + "/win.ini") << "[windows]\n";
+        mkdir(SHOTS_DIR, 0777);
+    }
+    void TearDown() override {
+        if (!HasFailure()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    }
+
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+    void Cfg(const std::string& name, const CfgDef& def) { ASSERT_TRUE(WriteCfg(Path(name), def)); }
+
+    // Runs the shell with the script; args is its command line.
+    RunResult Run(const std::string& script, const std::string& args,
+                  const std::string& env = "", const std::string& program = CORVANE_BIN) {
+        std::ofstream(Path("script.txt")) << script;
+        std::string cmd = "cd '" + dir_ + "' && env QEL_BACKEND=headless QEL_SCRIPT='" +
+                          Path("script.txt") + "' QEL_WININI='" + Path("win.ini") +
+                          "' XDG_RUNTIME_DIR='" + dir_ + "' QEL_CLOCK='1988-03-14 13:05:09' " + env +
+                          " timeout 60 '" + program + "' " + args + " 2>&1";
+        RunResult r;
+        FILE* p = popen(cmd.c_str(), "r");
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+        const int st = pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        return r;
+    }
+
+    static std::string Shot(const std::string& name) { return std::string(SHOTS_DIR) + "/" + name; }
+
+    std::string dir_;
+};
+
+// Lines of the dumps that describe a window of this class, in order.
+std::vector<std::string> Lines(const std::string& out, const std::string& cls) {
+    std::vector<std::string> v;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find("class=\"" + cls + "\"") != std::string::npos) v.push_back(line);
+    return v;
+}
+
+struct Rect {
+    int l = 0, t = 0, r = 0, b = 0;
+};
+Rect RectOf(const std::string& line) {
+    std::smatch m;
+    Rect rc;
+    if (std::regex_search(line, m, std::regex(R"(rect=\((-?\d+),(-?\d+),(-?\d+),(-?\d+)\))")))
+        rc = {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+    return rc;
+}
+// vscroll=(min,max,pos)
+std::vector<int> ScrollOf(const std::string& line) {
+    std::smatch m;
+    if (std::regex_search(line, m, std::regex(R"(vscroll=\((-?\d+),(-?\d+),(-?\d+)\))")))
+        return {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])};
+    return {};
+}
+bool Has(const std::string& out, const std::string& s) { return out.find(s) != std::string::npos; }
+
+CfgDef Tour(WORD size = 0, DWORD flags = GS_DATETIME | GS_SHOWICONS) {
+    CfgDef d;
+    d.flags = flags;
+    d.textSize = size;
+    d.caption = "Tour";
+    d.top = &kTour;
+    return d;
+}
+
+// ---- Start-up ----------------------------------------------------------------------------
+
+TEST_F(ShellTest, StartupAnswers) {
+    Cfg("TOUR.CFG", Tour());
+    std::ofstream(Path("BAD.CFG")) << "this is not a menu file at all, not even close to one.......";
+    struct Case {
+        const char* args;
+        const char* expect;  // text that must show, or a window class
+    } cases[] = {
+        {"MISSING.CFG", "Can't open configuration file."},
+        {"BAD.CFG", "Invalid configuration file."},
+    };
+    for (const Case& c : cases) {
+        RunResult r = Run("dump\nkey RETURN\nwait 100\n", c.args);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(Has(r.out, c.expect)) << r.out;
+        EXPECT_TRUE(Has(r.out, "text=\"Corvane\"")) << "the box's title";
+        EXPECT_TRUE(Lines(r.out, "Corvane:Main").empty()) << "no main window for " << c.args;
+    }
+    // A name without extension gets ".CFG"; the caption follows the file.
+    RunResult r = Run("dump\nquit\n", "  tour");
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(Lines(r.out, "Corvane:Main").size(), 1u) << r.out;
+    EXPECT_TRUE(Has(Lines(r.out, "Corvane:Main")[0], "text=\"Corvane  -  Tour\""));
+    EXPECT_EQ(Lines(r.out, "Corvane:Child").size(), 1u);
+    EXPECT_TRUE(Has(r.out, "&Special")) << "the shell's menu bar";
+}
+
+TEST_F(ShellTest, DefaultFileLiesBesideTheProgram) {
+    // A copy of the program in its own directory, started from elsewhere.
+    mkdir(Path("bin").c_str(), 0777);
+    mkdir(Path("elsewhere").c_str(), 0777);
+    ASSERT_EQ(std::system(("cp '" CORVANE_BIN "' '" + Path("bin/corvane") + "'").c_str()), 0);
+    Cfg("bin/CORVANE.CFG", Tour());
+    Cfg("elsewhere/CORVANE.CFG", Tour(0, 0));  // a decoy in the current directory
+    std::ofstream(Path("script.txt")) << "dump\nquit\n";
+    std::string cmd = "cd '" + Path("elsewhere") + "' && env QEL_BACKEND=headless QEL_SCRIPT='" +
+                      Path("script.txt") + "' QEL_WININI='" + Path("win.ini") + "' timeout 60 '" +
+                      Path("bin/corvane") + "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    ASSERT_EQ(Lines(out, "Corvane:Main").size(), 1u) << out;
+    EXPECT_TRUE(Has(Lines(out, "Corvane:Main")[0], "Tour"));
+}
+
+TEST_F(ShellTest, ShellPasswordAtStartup) {
+    CfgDef d = Tour();
+    d.shellPassword = "Sesame";
+    Cfg("LOCKED.CFG", d);
+    // Cancelled: the shell ends without a message.
+    RunResult r = Run("dump\nkey ESCAPE\nwait 100\n", "LOCKED.CFG");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(Has(r.out, "Enter Password:")) << r.out;
+    EXPECT_TRUE(Lines(r.out, "Corvane:Main").empty());
+    EXPECT_FALSE(Has(r.out, "Can't open"));
+    // Wrong first, then right.
+    r = Run("type sesame\nkey RETURN\ndump\nkey RETURN\ntype Sesame\nkey RETURN\ndump\nquit\n", "LOCKED.CFG");
+    EXPECT_TRUE(Has(r.out, "Password incorrect.  Please try again.")) << r.out;
+    ASSERT_EQ(Lines(r.out, "Corvane:Main").size(), 1u) << r.out;
+}
+
+// ---- Navigation ---------------------------------------------------------------------------
+
+TEST_F(ShellTest, FoldersOpenAndCloseByKeys) {
+    Cfg("TOUR.CFG", Tour());
+    const std::string script =
+        "dump\n"
+        "key G\n"  // Games
+        "dump\n"
+        "keydown G\nkeydown G\nkeydown G\nkeyup G\n"  // held: Go opens once
+        "dump\n"
+        "key BACK\n"
+        "dump\n"
+        "key G\n"
+        "dump\n"
+        "key shift+ESCAPE\n"
+        "dump\n"
+        "key BACK\n"  // at the top: nothing
+        "dump\n"
+        "key D\n"     // Draw comes first; Diary never opens by key
+        "dump\n"
+        "key NUMPAD1\n"
+        "dump\n"
+        "key ESCAPE\n"
+        "key Z\n"     // no item has it
+        "dump\nquit\n";
+    RunResult r = Run(script, "TOUR.CFG");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<std::string> list = Lines(r.out, "Corvane:Child");
+    ASSERT_EQ(list.size(), 10u) << r.out;
+    std::vector<int> top;
+    for (auto& l : list) top.push_back(RectOf(l).t);
+    EXPECT_LT(top[0], top[1]) << "one level deeper, one title more";
+    EXPECT_LT(top[1], top[2]) << "the held key opened one folder";
+    // Going back gives the level's layout again.
+    EXPECT_EQ(top[3], top[1]);
+    EXPECT_EQ(top[4], top[2]);
+    EXPECT_EQ(top[5], top[0]) << "shift+Escape goes to the top";
+    EXPECT_EQ(top[6], top[0]);
+    EXPECT_EQ(top[7], top[0]) << "the second item of a key is never chosen by key";
+    EXPECT_GT(top[8], top[0]) << "a keypad digit chooses the digit's item";
+    EXPECT_EQ(top[9], top[0]);
+}
+
+TEST_F(ShellTest, ScrollingAndTheScrollBar) {
+    CfgDef d;
+    d.flags = 0;
+    d.top = &kLong;
+    Cfg("LONG.CFG", d);
+    const std::string script = "dump\nkey END\ndump\nkey PRIOR\ndump\nkey HOME\nkey UP\ndump\n"
+                               "key NEXT\nkey DOWN\ndump\nquit\n";
+    RunResult r = Run(script, "LONG.CFG", "QEL_SCREEN=640x300");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<std::string> list = Lines(r.out, "Corvane:Child");
+    ASSERT_EQ(list.size(), 5u) << r.out;
+    std::vector<int> s0 = ScrollOf(list[0]);
+    ASSERT_EQ(s0.size(), 3u) << list[0];
+    const int max = s0[1];
+    ASSERT_GE(max, 6) << "the window should show only a few of the 12 rows: " << list[0];
+    EXPECT_EQ(s0[2], 0);
+    EXPECT_EQ(ScrollOf(list[1])[2], max) << "End shows the last rows";
+    EXPECT_EQ(ScrollOf(list[2])[2], max - 5) << "a page is five rows";
+    EXPECT_EQ(ScrollOf(list[3])[2], 0) << "Up at the top stays";
+    EXPECT_EQ(ScrollOf(list[4])[2], 6);
+
+    // A menu that fits has no scroll range; Page Down does nothing.
+    Cfg("TOUR.CFG", Tour(0, 0));
+    r = Run("key NEXT\ndump\nquit\n", "TOUR.CFG", "QEL_SCREEN=640x480");
+    list = Lines(r.out, "Corvane:Child");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(ScrollOf(list[0]), (std::vector<int>{0, 0, 0}));
+}
+
+// ---- Passwords ------------------------------------------------------------------------------
+
+TEST_F(ShellTest, ItemPasswords) {
+    Cfg("TOUR.CFG", Tour());
+    struct Case {
+        const char* name;
+        const char* keys;  // script lines after the dialog opened
+        bool opens;        // the Vault folder opened
+    } cases[] = {
+        {"right", "type Open\nkey RETURN\n", true},
+        {"corrected", "type Opxn\nkey BACK\nkey BACK\ntype en\nkey RETURN\n", true},
+        {"case", "type open\nkey RETURN\nkey RETURN\nkey ESCAPE\n", false},
+        {"empty", "key RETURN\nkey RETURN\nkey ESCAPE\n", false},
+        {"cancel", "type Open\nkey ESCAPE\n", false},
+        {"overtyped", "type Oxxxx\npress @#23 300 5\nrelease @#23 1 5\ntype Open\nkey RETURN\n", true},
+    };
+    for (const Case& c : cases) {
+        RunResult r = Run(std::string("dump\nkey V\n") + c.keys + "dump\nquit\n", "TOUR.CFG");
+        ASSERT_EQ(r.status, 0) << c.name << "\n" << r.out;
+        std::vector<std::string> list = Lines(r.out, "Corvane:Child");
+        ASSERT_EQ(list.size(), 2u) << c.name << "\n" << r.out;
+        EXPECT_EQ(RectOf(list[1]).t > RectOf(list[0]).t, c.opens) << c.name << "\n" << r.out;
+        EXPECT_FALSE(Has(r.out, "Enter Password:") && Lines(r.out, "Corvane:Child").size() > 2);
+    }
+    // A wrong password leaves the box empty, with the focus, for another try.
+    RunResult r = Run("key V\ntype nope\nkey RETURN\ndump\nkey RETURN\ndump\nkey ESCAPE\nquit\n", "TOUR.CFG");
+    EXPECT_TRUE(Has(r.out, "Password incorrect.  Please try again.")) << r.out;
+    std::vector<std::string> edits = Lines(r.out, "Edit");
+    if (edits.empty()) edits = Lines(r.out, "edit");
+    ASSERT_FALSE(edits.empty()) << r.out;
+    EXPECT_TRUE(Has(edits.back(), "text=\"\"")) << edits.back();
+    EXPECT_TRUE(Has(edits.back(), " focus")) << edits.back();
+}
+
+TEST_F(ShellTest, FourteenOfFifteenKeystrokesCount) {
+    Cfg("TOUR.CFG", Tour());
+    // "Long" holds a 14-letter password; the 15th key is refused by the box.
+    RunResult r = Run("key X\ntype abcdefghijklmno\nkey RETURN\ndump\nquit\n", "TOUR.CFG");
+    EXPECT_FALSE(Has(r.out, "Password incorrect")) << r.out;
+    EXPECT_FALSE(Has(r.out, "Enter Password:")) << "the dialog closed: " << r.out;
+}
+
+// ---- Looking at it ---------------------------------------------------------------------------
+
+TEST_F(ShellTest, ScreenshotsAtEachTextSize) {
+    struct Case {
+        WORD size;
+        const char* name;
+    } cases[] = {{0, "medium"}, {1, "large"}, {2, "small"}};
+    for (const Case& c : cases) {
+        Cfg("TOUR.CFG", Tour(c.size));
+        const std::string base = std::string("tour_") + c.name;
+        RunResult r = Run("wait 1500\nscreenshot " + Shot(base + ".png") + "\nkey G\nwait 100\nkey G\n"
+                          "wait 100\nscreenshot " + Shot(base + "_deep.png") + "\nquit\n",
+                          "TOUR.CFG");
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(Has(r.out, "wrote " + Shot(base + ".png"))) << r.out;
+    }
+    Cfg("PLAIN.CFG", Tour(0, 0));
+    RunResult r = Run("screenshot " + Shot("tour_plain.png") + "\nquit\n", "PLAIN.CFG");
+    EXPECT_EQ(r.status, 0) << r.out;
+}
+
+}  // namespace
