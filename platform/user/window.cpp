@@ -348,6 +348,28 @@ void SyncForeignWindows() {
     s.foreign = order;
 }
 
+void ResetForTests() {
+    State& s = S();
+    std::vector<HWND> tops = s.topLevels;
+    for (HWND h : tops) DestroyWindow(h);
+    s.graveyard.clear();
+    s.windows.clear();
+    s.topLevels.clear();
+    s.foreign.clear();
+    s.foreignById.clear();
+    s.classes.clear();
+    s.posted.clear();
+    s.input.clear();
+    s.timers.clear();
+    s.quitPosted = false;
+    s.active = s.focus = s.capture = s.sysModal = 0;
+    std::fill(std::begin(s.keyState), std::end(s.keyState), 0);
+    std::fill(std::begin(s.asyncState), std::end(s.asyncState), 0);
+    s.lastClickWnd = 0;
+    s.screenShown = false;
+    s.screen.reset();
+}
+
 void ActivateInternal(HWND hwnd, WORD how) {
     State& s = S();
     Window* w = Find(hwnd);

@@ -201,6 +201,9 @@ void SyncForeignWindows();
 
 HWND MouseWindowAt(POINT pt);
 
+// Destroys every window and forgets classes, messages and timers (tests).
+void ResetForTests();
+
 // The queue (message.cpp).
 void HandleBackendEvent(const BackendEvent& ev);
 DWORD Now();
