@@ -58,6 +58,8 @@ BOOL IsSameFile(LPCSTR szPathA, LPCSTR szPathB) {
 }
 
 BOOL CommitFile(HFILE hFile, LPCSTR szPath) {
+    // A failed flush must be seen; the duplicate's close alone would hide it.
+    if (DosCommit(hFile) != 0) return FALSE;
     // Closing a duplicate handle commits the file, as DOS does it.
     HFILE hDup = DosDupHandle(hFile);
     if (hDup == HFILE_ERROR) return FALSE;

@@ -1,0 +1,193 @@
+// Saving: the save-as checks, same-file saves under other names, the
+// temporary file's place, floppies, and the question about unsaved changes.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos/drives.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/strings.h"
+#include "platform/user/msgbox/msgbox.h"
+#include "tests/store/store_fixture.h"
+
+class SaveTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        Start(TRUE);
+    }
+};
+
+TEST_F(SaveTest, SaveNameChecks) {
+    BuildSampleMenu();
+    ASSERT_TRUE(SaveAs("C:\\A.CFG"));
+    WriteHost("OTHER.CFG", {1, 2, 3});
+    mkdir(HostPath("SUB.DIR").c_str(), 0755);
+    struct Case {
+        const char* typed;
+        int answer;  // to "Replace existing configuration file?"
+        int result;
+        const char* name;  // as completed
+        bool same;
+        bool asked;
+    } cases[] = {
+        {"C:\\WORK", 0, 1, "C:\\WORK.CFG", false, false},
+        {"C:\\WORK.OLD", 0, 1, "C:\\WORK.OLD", false, false},
+        {"C:\\SUB.DIR\\NAME", 0, 1, "C:\\SUB.DIR\\NAME.CFG", false, false},
+        {"c:\\a.cfg", 0, 1, "c:\\a.cfg", true, false},
+        {"C:\\OTHER", IDNO, -1, "C:\\OTHER.CFG", false, true},
+        {"C:\\OTHER", IDYES, 1, "C:\\OTHER.CFG", false, true},
+    };
+    for (const auto& c : cases) {
+        messages_.clear();
+        answer_ = c.answer;
+        char sz[104];
+        lstrcpy(sz, c.typed);
+        fSameFile = !c.same;
+        EXPECT_EQ(AcceptSaveName(0, sz), c.result) << c.typed;
+        EXPECT_STREQ(sz, c.name);
+        if (c.result == 1) EXPECT_EQ(fSameFile, c.same) << c.typed;
+        EXPECT_EQ(messages_.size(), c.asked ? 1u : 0u) << c.typed;
+        if (c.asked) EXPECT_EQ(messages_[0].text, "Replace existing configuration file?");
+    }
+    answer_ = 0;
+    // Too long to take ".CFG": refused with a message.
+    std::string longName = "C:\\" + std::string(93, 'N');
+    char sz[104];
+    lstrcpy(sz, longName.c_str());
+    messages_.clear();
+    EXPECT_EQ(AcceptSaveName(0, sz), 0);
+    EXPECT_EQ(messages_.size(), 1u);
+    // A new menu replaces an existing file without asking.
+    ASSERT_TRUE(NewConfig());
+    lstrcpy(sz, "C:\\OTHER.CFG");
+    messages_.clear();
+    EXPECT_EQ(AcceptSaveName(0, sz), 1);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_FALSE(fSameFile);
+}
+
+TEST_F(SaveTest, AnotherPathToTheCurrentFileIsASameFileSave) {
+    BuildSampleMenu();
+    ASSERT_TRUE(SaveAs("C:\\A.CFG"));
+    auto original = ReadHost("A.CFG");
+    qel::dos::SetDrive('D', dir_);
+    ASSERT_TRUE(OpenConfigFile("C:\\A.CFG"));
+    ASSERT_TRUE(SaveAs("D:\\A.CFG"));
+    EXPECT_TRUE(fSameFile);
+    EXPECT_EQ(ReadHost("A.CFG"), original) << "never-opened folders were read from the old file";
+    EXPECT_EQ(HostFiles().size(), 1u);
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(SaveTest, TemporaryFileLiesBesideTheCurrentFile) {
+    mkdir(HostPath("MENUS").c_str(), 0755);
+    BuildSampleMenu();
+    ASSERT_TRUE(SaveAs("C:\\MENUS\\A.CFG"));
+    auto original = ReadHost("MENUS/A.CFG");
+    ASSERT_TRUE(OpenConfigFile("C:\\MENUS\\A.CFG"));
+    // Fail the save while it reads a never-opened folder, and look at the
+    // directory while the message is up.
+    std::vector<std::string> seen, seenRoot;
+    qel::SetMessageBoxHook([&](HWND, const char* text, const char* caption, WORD) {
+        messages_.push_back({text, caption});
+        if (seen.empty()) {
+            std::string d = dir_;
+            dir_ = HostPath("MENUS");
+            seen = HostFiles();
+            dir_ = d;
+            seenRoot = HostFiles();
+        }
+        return IDOK;
+    });
+    qel::mem::FailAllocation(1);
+    EXPECT_FALSE(SaveAs("C:\\MENUS\\A.CFG"));
+    qel::mem::ClearFaults();
+    std::sort(seen.begin(), seen.end());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "A.CFG");
+    EXPECT_EQ(seen[1].substr(0, 3), "CRV");
+    EXPECT_EQ(seenRoot, std::vector<std::string>{"MENUS"}) << "nothing in the drive's root";
+    EXPECT_EQ(ReadHost("MENUS/A.CFG"), original);
+    std::string d = dir_;
+    dir_ = HostPath("MENUS");
+    EXPECT_EQ(HostFiles(), std::vector<std::string>{"A.CFG"});
+    dir_ = d;
+    std::remove(HostPath("MENUS/A.CFG").c_str());
+    rmdir(HostPath("MENUS").c_str());
+}
+
+TEST_F(SaveTest, FloppyFileIsOpenOnlyWhileRead) {
+    BuildSampleMenu();
+    ASSERT_TRUE(SaveAs("C:\\A.CFG"));
+    qel::dos::SetDrive('A', dir_, true);
+    ASSERT_TRUE(OpenConfigFile("A:\\A.CFG"));
+    EXPECT_TRUE(fRemovable);
+    EXPECT_EQ(hCfgFile, 0);
+    EXPECT_EQ(wOpenCount, 0);
+    ASSERT_TRUE(LoadAllData(hRootDir, 1, 1));
+    EXPECT_EQ(hCfgFile, 0);
+    EXPECT_EQ(wOpenCount, 0);
+    // The disk is gone and the user cancels the prompt: the folder cannot
+    // be read, and a save that needs it fails without touching anything.
+    qel::dos::SetDrive('A', HostPath("gone"), true);
+    qel::dos::SetInsertDiskPrompt([](char) { return false; });
+    messages_.clear();
+    EXPECT_FALSE(LoadAllData(hRootDir, 2, 2));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "Can't open configuration file.");
+    EXPECT_EQ(wOpenCount, 0);
+    messages_.clear();
+    EXPECT_FALSE(SaveAs("C:\\B.CFG"));
+    EXPECT_FALSE(HostExists("B.CFG"));
+    EXPECT_EQ(messages_.back().text, "Can't save configuration file.");
+    qel::dos::SetInsertDiskPrompt(nullptr);
+}
+
+TEST_F(SaveTest, QuestionAboutUnsavedChanges) {
+    ASSERT_TRUE(NewConfig());
+    EXPECT_EQ(AskSaveChanges(), IDNO) << "nothing to ask";
+    EXPECT_TRUE(messages_.empty());
+    fModified = TRUE;
+    answer_ = IDCANCEL;
+    EXPECT_EQ(AskSaveChanges(), IDCANCEL);
+    answer_ = IDNO;
+    EXPECT_EQ(AskSaveChanges(), IDNO);
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[0].text, "Save changes to configuration file?");
+    EXPECT_EQ(messages_[0].caption, "Tessmar");
+    answer_ = IDYES;
+    SetSaveAsDialog([]() -> int { return 0; });
+    EXPECT_EQ(AskSaveChanges(), IDCANCEL) << "the save was cancelled";
+    EXPECT_TRUE(fModified);
+    answer_ = 0;
+    fModified = TRUE;
+    ASSERT_TRUE(SaveAs("C:\\N.CFG"));
+    EXPECT_FALSE(fModified);
+}
+
+TEST_F(SaveTest, LoadConfigTellsTheFrame) {
+    BuildSampleMenu();
+    CfgGlobals.wTextSize = 2;
+    ASSERT_TRUE(SaveAs("C:\\A.CFG"));
+    static WORD size;
+    size = 0xFF;
+    storeFrame.SetTextSize = [](WORD w) { size = w; };
+    ASSERT_EQ(OpenConfig("C:\\A.CFG"), 0);
+    ASSERT_TRUE(LoadConfig());
+    EXPECT_EQ(size, 2);
+    EXPECT_EQ(wTitleLevels, 1);
+    auto* node = reinterpret_cast<TitleNode*>(LocalLock(hTitleRoot));
+    ASSERT_NE(node, nullptr);
+    EXPECT_STREQ(node->szTitle, "Main Menu");
+    EXPECT_EQ(node->hDir, hRootDir);
+    EXPECT_EQ(LocalSize(hTitleRoot) >= 9 + 15, true);
+    LocalUnlock(hTitleRoot);
+    ASSERT_TRUE(PushTitle(SubDirOf(hRootDir, 1), "Games Folder"));
+    EXPECT_EQ(wTitleLevels, 2);
+    FreeTitleStack();
+    EXPECT_EQ(wTitleLevels, 0);
+    EXPECT_EQ(hTitleRoot, 0);
+    storeFrame = StoreFrameLink{};
+}
