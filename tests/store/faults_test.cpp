@@ -84,7 +84,7 @@ TEST_F(FaultTest, EveryAllocationFailsInTurn) {
                 EXPECT_NE(messages_[0].text.find("Insufficient memory"), std::string::npos);
                 EXPECT_TRUE(TreeConsistent(hRootDir));
                 ASSERT_TRUE(PackStringSpace(hCurDir));
-                ASSERT_TRUE(SaveAs("C:\AGAIN.CFG"));
+                ASSERT_TRUE(SaveAs("C:\\AGAIN.CFG"));
                 EXPECT_EQ(ReadHost("AGAIN.CFG"), good) << op.name << " allocation " << n;
                 StoreShutdown();
                 continue;

@@ -47,9 +47,13 @@ TEST_F(SaveTest, SaveNameChecks) {
         fSameFile = !c.same;
         EXPECT_EQ(AcceptSaveName(0, sz), c.result) << c.typed;
         EXPECT_STREQ(sz, c.name);
-        if (c.result == 1) EXPECT_EQ(fSameFile, c.same) << c.typed;
+        if (c.result == 1) {
+            EXPECT_EQ(fSameFile, c.same) << c.typed;
+        }
         EXPECT_EQ(messages_.size(), c.asked ? 1u : 0u) << c.typed;
-        if (c.asked) EXPECT_EQ(messages_[0].text, "Replace existing configuration file?");
+        if (c.asked) {
+            EXPECT_EQ(messages_[0].text, "Replace existing configuration file?");
+        }
     }
     answer_ = 0;
     // Too long to take ".CFG": refused with a message.
