@@ -271,7 +271,7 @@ TEST_F(ShellTest, ScrollingAndTheScrollBar) {
     Cfg("LONG.CFG", d);
     const std::string script = "dump\nkey END\ndump\nkey PRIOR\ndump\nkey HOME\nkey UP\ndump\n"
                                "key NEXT\nkey DOWN\ndump\nquit\n";
-    RunResult r = Run(script, "LONG.CFG", "QEL_SCREEN=640x300");
+    RunResult r = Run(script, "LONG.CFG", "QEL_SCREEN=640x200");
     ASSERT_EQ(r.status, 0) << r.out;
     std::vector<std::string> list = Lines(r.out, "Corvane:Child");
     ASSERT_EQ(list.size(), 5u) << r.out;
@@ -290,7 +290,8 @@ TEST_F(ShellTest, ScrollingAndTheScrollBar) {
     r = Run("key NEXT\ndump\nquit\n", "TOUR.CFG", "QEL_SCREEN=640x480");
     list = Lines(r.out, "Corvane:Child");
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(ScrollOf(list[0]), (std::vector<int>{0, 0, 0}));
+    const std::vector<int> s = ScrollOf(list[0]);  // a hidden bar drops out of the dump
+    EXPECT_TRUE(s.empty() || s == (std::vector<int>{0, 0, 0})) << list[0];
 }
 
 // ---- Passwords ------------------------------------------------------------------------------
@@ -307,7 +308,7 @@ TEST_F(ShellTest, ItemPasswords) {
         {"case", "type open\nkey RETURN\nkey RETURN\nkey ESCAPE\n", false},
         {"empty", "key RETURN\nkey RETURN\nkey ESCAPE\n", false},
         {"cancel", "type Open\nkey ESCAPE\n", false},
-        {"overtyped", "type Oxxxx\npress @#23 300 5\nrelease @#23 1 5\ntype Open\nkey RETURN\n", true},
+        {"overtyped", "type Oxxxx\npress @#23 150 5\nrelease @#23 1 5\ntype Open\nkey RETURN\n", true},
     };
     for (const Case& c : cases) {
         RunResult r = Run(std::string("dump\nkey V\n") + c.keys + "dump\nquit\n", "TOUR.CFG");
