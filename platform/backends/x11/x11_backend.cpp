@@ -26,6 +26,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/kernel/profile.h"
+
 #ifdef QEL_X11_KERNEL_CLOCK
 #include "platform/kernel/clock.h"
 #endif
@@ -200,7 +202,9 @@ X11Backend::X11Backend(Display* dpy) : dpy_(dpy) {
     depth_ = DefaultDepth(dpy_, screen_);
     physW_ = DisplayWidth(dpy_, screen_);
     physH_ = DisplayHeight(dpy_, screen_);
+    // QEL_SCALE, else WIN.INI [Qel] Scale=, else what the screen's height gives.
     scale_ = ParseScale(std::getenv("QEL_SCALE"));
+    if (scale_ == 0) scale_ = ParseScale(profile::HostString("Scale", "").c_str());
     if (scale_ == 0) scale_ = DefaultScale(physH_);
     // A scale that leaves no screen at all is no use.
     while (scale_ > 1 && (physW_ / scale_ < 320 || physH_ / scale_ < 200)) --scale_;
@@ -622,8 +626,13 @@ bool X11Backend::BeginMoveResize(BackendWindow w, int hitCode, POINT pt) {
     e.xclient.window = win->xw;
     e.xclient.message_type = A("_NET_WM_MOVERESIZE");
     e.xclient.format = 32;
-    e.xclient.data.l[0] = pt.x * scale_ + scale_ / 2;
-    e.xclient.data.l[1] = pt.y * scale_ + scale_ / 2;
+    // Where the pointer really is: the logical point has lost the scale's remainder.
+    ::Window r, c;
+    int rx = pt.x * scale_ + scale_ / 2, ry = pt.y * scale_ + scale_ / 2, wx, wy;
+    unsigned mask;
+    XQueryPointer(dpy_, root_, &r, &c, &rx, &ry, &wx, &wy, &mask);
+    e.xclient.data.l[0] = rx;
+    e.xclient.data.l[1] = ry;
     e.xclient.data.l[2] = dir;
     e.xclient.data.l[3] = 1;  // left button
     e.xclient.data.l[4] = 1;
@@ -999,12 +1008,21 @@ void X11Backend::TranslateKey(XKeyEvent& k, bool press, BackendWindow w) {
     if (press) {
         ev.ch = SingleCharCp1252(text);
         if (ev.vk == VK_DELETE) ev.ch = 0;  // X calls it 0x7F; it types nothing
-        ev.repeat = keysDown_.count(k.keycode) != 0;
-        keysDown_.insert(k.keycode);
+        if (ev.vk == 0 && ev.ch == 0) return;
+        auto held = keysDown_.find(k.keycode);
+        ev.repeat = held != keysDown_.end();
+        if (ev.repeat) ev.vk = held->second;
+        keysDown_[k.keycode] = ev.vk;
     } else {
-        keysDown_.erase(k.keycode);
+        // The release names the key its press named, whatever the modifiers now.
+        auto held = keysDown_.find(k.keycode);
+        if (held != keysDown_.end()) {
+            ev.vk = held->second;
+            keysDown_.erase(held);
+        } else if (ev.vk == 0) {
+            return;
+        }
     }
-    if (ev.vk == 0 && ev.ch == 0) return;
     PushEvent(ev);
 }
 

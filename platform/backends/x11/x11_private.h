@@ -191,7 +191,7 @@ private:
     ::Cursor arrow_ = 0, blank_ = 0, current_ = 0;
     bool cursorVisible_ = true;
 
-    std::set<unsigned> keysDown_;          // keycodes we saw go down
+    std::map<unsigned, WORD> keysDown_;    // key codes down, with the virtual key they gave
     bool detectableRepeat_ = false;
 
     std::vector<PendingStart> starts_;

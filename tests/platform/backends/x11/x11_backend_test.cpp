@@ -8,15 +8,18 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <thread>
 
+#include "platform/kernel/profile.h"
 #include "platform/user/message.h"
 #include "platform/backends/x11/x11_private.h"
 #include "tests/platform/backends/x11/x11_test_env.h"
 
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 
 namespace qel::x11 {
 namespace {
@@ -50,6 +53,14 @@ std::optional<BackendEvent> Await(Backend& b, const std::function<bool(const Bac
         if (b.WaitEvent(ev, end) && pred(ev)) return ev;
     }
     return std::nullopt;
+}
+
+// Pumps for ms, keeping every event.
+void Pump(Backend& b, int ms, std::vector<BackendEvent>& into) {
+    DWORD end = Ticks() + static_cast<DWORD>(ms);
+    BackendEvent ev;
+    while (static_cast<std::int32_t>(end - Ticks()) > 0)
+        if (b.WaitEvent(ev, end)) into.push_back(ev);
 }
 
 // Pumps until cond holds (checked after each event or 50 ms).
@@ -126,9 +137,7 @@ BackendWindow ShowNew(X11Backend& b, const std::string& title, RECT r) {
     Display* d = b.display();
     Until(b, [&] {
         XWindowAttributes wa{};
-        bool ok = XGetWindowAttributes(d, b.XWindowOf(w), &wa);
-        if (getenv("QEL_DBG")) fprintf(stderr, "ok=%d map=%d t=%u\n", ok, wa.map_state, Ticks());
-        return ok && wa.map_state == IsViewable;
+        return XGetWindowAttributes(d, b.XWindowOf(w), &wa) && wa.map_state == IsViewable;
     });
     return w;
 }
@@ -171,12 +180,22 @@ protected:
     void SetUp() override {
         QEL_NEED_SERVER(s, x11test::ServerWithWm);
         server = s;
+        // A WIN.INI of our own, not the user's.
+        char tmpl[] = "/tmp/qel-x11-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        winIni = dir + "/win.ini";
+        setenv("QEL_WININI", winIni.c_str(), 1);
         b = Open(*s);
         ASSERT_NE(b, nullptr);
     }
     void TearDown() override {
         b.reset();
         for (int pid : children) x11test::Stop(pid);
+        if (!dir.empty()) {
+            std::remove(winIni.c_str());
+            rmdir(dir.c_str());
+        }
     }
     // An xlogo of our own; answers its window once the window manager has it.
     Window StartXlogo(const std::string& title, int* pidOut = nullptr) {
@@ -194,6 +213,7 @@ protected:
     const Server* server = nullptr;
     std::unique_ptr<X11Backend> b;
     std::vector<int> children;
+    std::string dir, winIni;
 };
 
 TEST_F(X11WithWm, LogicalScreenIsTheLargestScaleKeeping480Lines) {
@@ -205,12 +225,33 @@ TEST_F(X11WithWm, LogicalScreenIsTheLargestScaleKeeping480Lines) {
 }
 
 TEST_F(X11WithWm, ScaleSettingOverridesTheDefault) {
-    setenv("QEL_SCALE", "1", 1);
-    auto one = Open(*server);
-    unsetenv("QEL_SCALE");
-    EXPECT_EQ(one->scale(), 1);
-    EXPECT_EQ(one->ScreenWidth(), 1280);
-    EXPECT_EQ(one->ScreenHeight(), 1024);
+    struct Case {
+        const char* env;  // QEL_SCALE
+        const char* ini;  // WIN.INI [Qel] Scale=
+        int scale;
+    } cases[] = {
+        {"1", nullptr, 1},
+        {nullptr, "1", 1},
+        {"2", "1", 2},       // the environment wins
+        {nullptr, "x", 2},   // no valid setting: the default
+        {"0", nullptr, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.env ? c.env : "-") + "/" + (c.ini ? c.ini : "-"));
+        {
+            std::FILE* f = std::fopen(winIni.c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            if (c.ini) std::fprintf(f, "[Qel]\nScale=%s\n", c.ini);
+            std::fclose(f);
+        }
+        qel::profile::FlushCache();
+        if (c.env) setenv("QEL_SCALE", c.env, 1);
+        auto one = Open(*server);
+        unsetenv("QEL_SCALE");
+        EXPECT_EQ(one->scale(), c.scale);
+        EXPECT_EQ(one->ScreenWidth(), 1280 / c.scale);
+        EXPECT_EQ(one->ScreenHeight(), 1024 / c.scale);
+    }
 }
 
 TEST_F(X11WithWm, WindowAppearsWithTitleSizeAndNoDecorations) {
@@ -301,7 +342,31 @@ TEST_F(X11WithWm, ScreenshotMatchesThePresentedSurface) {
     }
 }
 
+// Puts key symbols that the server's keyboard lacks on spare key codes, so
+// that xdotool types them without changing the map while we read.
+void BindSpareKeys(const Server& s, std::initializer_list<KeySym> syms) {
+    Display* d = XOpenDisplay(s.display.c_str());
+    ASSERT_NE(d, nullptr);
+    int lo, hi, per;
+    XDisplayKeycodes(d, &lo, &hi);
+    KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(lo), hi - lo + 1, &per);
+    auto it = syms.begin();
+    for (int kc = hi; kc >= lo && it != syms.end(); --kc) {
+        bool empty = true;
+        for (int j = 0; j < per; ++j)
+            if (map[(kc - lo) * per + j] != NoSymbol) empty = false;
+        if (!empty) continue;
+        KeySym pair[2] = {*it, *it};
+        XChangeKeyboardMapping(d, kc, 2, pair, 1);
+        ++it;
+    }
+    XFree(map);
+    XSync(d, False);
+    XCloseDisplay(d);
+}
+
 TEST_F(X11WithWm, KeysArriveAsVirtualKeysAndCharacters) {
+    BindSpareKeys(*server, {XK_eacute, XK_EuroSign, XK_Cyrillic_a});
     BackendWindow w = ShowNew(*b, "Keys", R(0, 0, 200, 100));
     ASSERT_TRUE(Focus(*b, w));
     struct Case {
@@ -331,10 +396,11 @@ TEST_F(X11WithWm, KeysArriveAsVirtualKeysAndCharacters) {
         SCOPED_TRACE(c.key);
         x11test::Run(*server, {"xdotool", "key", "--clearmodifiers", c.key});
         // The key itself, after any modifier key's own event.
+        bool nothing = c.ch == 0 && c.vk == 0;
         auto down = Await(*b, [&](const BackendEvent& e) {
             return e.kind == Kind::Key && e.down && e.vk != VK_SHIFT && e.vk != VK_CONTROL && e.vk != VK_MENU;
-        });
-        if (c.ch == 0 && c.vk == 0) {
+        }, nothing ? 500 : 5000);
+        if (nothing) {
             // Typing something outside the page makes no character at all.
             EXPECT_TRUE(!down || down->ch == 0);
             continue;
@@ -361,20 +427,22 @@ TEST_F(X11WithWm, KeysArriveAsVirtualKeysAndCharacters) {
 TEST_F(X11WithWm, HeldKeyRepeatsAndKeypadFollowsNumLock) {
     BackendWindow w = ShowNew(*b, "Repeat", R(0, 0, 200, 100));
     ASSERT_TRUE(Focus(*b, w));
-    // A second press without a release is the key repeating.
-    x11test::Run(*server, {"xdotool", "keydown", "x", "keydown", "x", "keyup", "x"});
-    std::vector<BackendEvent> keys;
-    BackendEvent ev;
-    Until(*b, [&] {
-        while (b->PollEvent(ev))
-            if (ev.kind == Kind::Key) keys.push_back(ev);
-        return keys.size() >= 3;
-    });
-    ASSERT_EQ(keys.size(), 3u);
-    EXPECT_TRUE(keys[0].down && !keys[0].repeat);
-    EXPECT_TRUE(keys[1].down && keys[1].repeat);
-    EXPECT_FALSE(keys[2].down);
-    EXPECT_EQ(keys[2].vk, 'X');
+    // Held past the server's repeat delay: one first press, repeats, one release.
+    x11test::Run(*server, {"xdotool", "keydown", "x", "sleep", "1.2", "keyup", "x"});
+    std::vector<BackendEvent> all, keys;
+    Pump(*b, 300, all);
+    for (const BackendEvent& e : all)
+        if (e.kind == Kind::Key) keys.push_back(e);
+    ASSERT_GE(keys.size(), 3u);
+    EXPECT_TRUE(keys.front().down);
+    EXPECT_FALSE(keys.front().repeat);
+    for (std::size_t i = 1; i + 1 < keys.size(); ++i) {
+        EXPECT_TRUE(keys[i].down) << i;
+        EXPECT_TRUE(keys[i].repeat) << i;
+        EXPECT_EQ(keys[i].vk, 'X');
+    }
+    EXPECT_FALSE(keys.back().down);
+    EXPECT_EQ(keys.back().vk, 'X');
     // With Num Lock on, the keypad's 7 is a digit.
     x11test::Run(*server, {"xdotool", "key", "Num_Lock", "KP_7", "Num_Lock"});
     auto kp = Await(*b, [&](const BackendEvent& e) { return e.kind == Kind::Key && e.down && e.vk != VK_NUMLOCK; });
@@ -526,6 +594,7 @@ TEST_F(X11WithWm, ActivationFollowsTheWindowManager) {
     ASSERT_TRUE(Focus(*b, w));
     Window logo = StartXlogo("other app");
     ASSERT_NE(logo, 0u);
+    ASSERT_TRUE(Focus(*b, w));  // the new window may have taken the focus
     x11test::Run(*server, {"xdotool", "windowactivate", Hex(logo)});
     auto off = Await(*b, [&](const BackendEvent& e) { return e.kind == Kind::Deactivate; });
     ASSERT_TRUE(off);
@@ -541,17 +610,22 @@ TEST_F(X11WithWm, DragOnTheCaptionIsTheWindowManagers) {
     ASSERT_TRUE(press);
     EXPECT_FALSE(b->BeginMoveResize(w, HTCLIENT, press->pt));
     ASSERT_TRUE(b->BeginMoveResize(w, HTCAPTION, press->pt));
-    BackendEvent ev;
-    b->WaitEvent(ev, Ticks() + 200);
+    std::vector<BackendEvent> seen;
+    Pump(*b, 200, seen);
+    x11test::Run(*server, {"xdotool", "mousemove", "200", "150"});
+    Pump(*b, 100, seen);
     x11test::Run(*server, {"xdotool", "mousemove", "300", "250"});
-    b->WaitEvent(ev, Ticks() + 200);
+    Pump(*b, 200, seen);
     x11test::Run(*server, {"xdotool", "mouseup", "1"});
-    auto moved = Await(*b, [&](const BackendEvent& e) {
-        return e.kind == Kind::Configure && e.window == w && e.rect.left == 120;
-    });
-    ASSERT_TRUE(moved);
-    EXPECT_EQ(moved->rect.top, 120);
-    EXPECT_EQ(moved->rect.right - moved->rect.left, 200);
+    Pump(*b, 300, seen);
+    std::optional<BackendEvent> last;
+    for (const BackendEvent& e : seen)
+        if (e.kind == Kind::Configure && e.window == w) last = e;
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->rect.left, 120);
+    EXPECT_EQ(last->rect.top, 120);
+    EXPECT_EQ(last->rect.right - last->rect.left, 200);
+    EXPECT_EQ(last->rect.bottom - last->rect.top, 100);
 }
 
 TEST_F(X11WithWm, ScreenOverlayCoversEverythingAndTakesInput) {
