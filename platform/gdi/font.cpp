@@ -240,16 +240,18 @@ std::shared_ptr<RealFont> Realize(const LOGFONT& lf) {
     double emX = em;
     FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(emX * 64)),
                      static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
-    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    auto aveAt = [&](double ex) {
-        if (os2 && os2->xAvgCharWidth > 0)
-            return static_cast<int>(std::lround(os2->xAvgCharWidth * ex / upem)) +
-                   (key.synthBold ? 1 : 0);
-        return AdvanceOf(*f, 'x');
+    // The average width weighs the lower-case letters and the space by their
+    // frequency in English text, the way the old font tables defined it.
+    auto aveAt = [&]() {
+        static const int weights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
+                                        56, 17, 4, 49, 56, 71, 31, 10, 18, 3, 18, 2, 166};
+        long sum = 0;
+        for (int i = 0; i < 27; ++i) sum += weights[i] * AdvanceOf(*f, static_cast<unsigned char>(i < 26 ? 'a' + i : ' '));
+        return static_cast<int>((sum + 500) / 1000);
     };
     if (lf.lfWidth > 0) {
         // A requested average width stretches the face horizontally.
-        int natural = std::max(1, aveAt(em));
+        int natural = std::max(1, aveAt());
         emX = em * lf.lfWidth / natural;
         FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(emX * 64)),
                          static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
@@ -270,7 +272,7 @@ std::shared_ptr<RealFont> Realize(const LOGFONT& lf) {
         f->advance[static_cast<std::size_t>(c)] = c < 0x20 ? 0 : AdvanceOf(*f, static_cast<unsigned char>(c));
         maxw = std::max(maxw, f->advance[static_cast<std::size_t>(c)]);
     }
-    tm.tmAveCharWidth = lf.lfWidth > 0 ? lf.lfWidth : aveAt(emX);
+    tm.tmAveCharWidth = lf.lfWidth > 0 ? lf.lfWidth : aveAt();
     if (kind == Kind::Mono) tm.tmAveCharWidth = f->advance['x'];
     tm.tmMaxCharWidth = maxw;
     tm.tmWeight = (m.bold || key.synthBold) ? FW_BOLD : FW_NORMAL;

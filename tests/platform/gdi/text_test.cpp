@@ -1,0 +1,294 @@
+// Fonts, text output and layout, and PNG files.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/gdi/png.h"
+#include "tests/platform/gdi/gdi_test_util.h"
+
+using namespace gditest;
+
+namespace {
+
+HFONT Font(int height, int weight = FW_NORMAL, const char* face = "Helv", BYTE italic = 0,
+           BYTE pitch = VARIABLE_PITCH | FF_SWISS) {
+    return CreateFont(height, 0, 0, 0, weight, italic, 0, 0, 0, 0, 0, PROOF_QUALITY, pitch, face);
+}
+
+struct Selected {
+    HDC dc;
+    HGDIOBJ old;
+    Selected(HDC d, HGDIOBJ f) : dc(d), old(SelectObject(d, f)) {}
+    ~Selected() { SelectObject(dc, old); }
+};
+
+TEXTMETRIC Metrics(HDC dc, HFONT f) {
+    Selected s(dc, f);
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    return tm;
+}
+
+std::string Face(HDC dc, HFONT f) {
+    Selected s(dc, f);
+    char buf[LF_FACESIZE];
+    GetTextFace(dc, sizeof buf, buf);
+    return buf;
+}
+
+}  // namespace
+
+TEST(Fonts, HeightsAskedAndGot) {
+    Canvas c(4, 4);
+    for (int h : {8, 10, 12, 13, 16, 20, 24, 32}) {
+        HFONT cell = Font(h), em = Font(-h);
+        TEXTMETRIC a = Metrics(c.dc, cell), b = Metrics(c.dc, em);
+        EXPECT_EQ(a.tmHeight, h) << h;
+        EXPECT_EQ(a.tmAscent + a.tmDescent, a.tmHeight) << h;
+        EXPECT_EQ(b.tmHeight - b.tmInternalLeading, h) << h;
+        EXPECT_EQ(b.tmAscent + b.tmDescent, b.tmHeight) << h;
+        EXPECT_GT(b.tmHeight, h) << h;
+        EXPECT_GT(a.tmAveCharWidth, 0);
+        EXPECT_GE(a.tmMaxCharWidth, a.tmAveCharWidth);
+        EXPECT_EQ(a.tmPitchAndFamily & 1, 1);  // variable pitch
+        DeleteObject(cell);
+        DeleteObject(em);
+    }
+}
+
+TEST(Fonts, SystemFontLooksLikeTheOldOne) {
+    Canvas c(4, 4);
+    TEXTMETRIC tm = Metrics(c.dc, static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+    EXPECT_EQ(tm.tmHeight, 16);
+    EXPECT_GE(tm.tmAveCharWidth, 7);
+    EXPECT_LE(tm.tmAveCharWidth, 8);
+    EXPECT_EQ(tm.tmWeight, FW_BOLD);
+    // The DC starts with it.
+    TEXTMETRIC def{};
+    GetTextMetrics(c.dc, &def);
+    EXPECT_EQ(def.tmHeight, 16);
+    EXPECT_EQ(def.tmAveCharWidth, tm.tmAveCharWidth);
+}
+
+TEST(Fonts, FacesAndNearestFallback) {
+    Canvas c(4, 4);
+    struct Case { const char* face; BYTE pitch; const char* want; bool fixed; } cases[] = {
+        {"Helv", VARIABLE_PITCH | FF_SWISS, "Liberation Sans", false},
+        {"System", 0, "Liberation Sans", false},
+        {"Courier", FIXED_PITCH | FF_MODERN, "Liberation Mono", true},
+        {"No Such Face", 0, "Liberation Sans", false},
+        {"No Such Face", FIXED_PITCH, "Liberation Mono", true},
+        {"Tms Rmn", VARIABLE_PITCH | FF_ROMAN, "Liberation Serif", false},
+        {"DejaVu Sans", 0, "DejaVu Sans", false},
+        {"", 0, "Liberation Sans", false},
+    };
+    for (const Case& k : cases) {
+        HFONT f = Font(-12, FW_NORMAL, k.face, 0, k.pitch);
+        EXPECT_EQ(Face(c.dc, f), k.want) << k.face;
+        Selected s(c.dc, f);
+        int wi = 0, wm = 0;
+        GetCharWidth(c.dc, 'i', 'i', &wi);
+        GetCharWidth(c.dc, 'M', 'M', &wm);
+        EXPECT_EQ(wi == wm, k.fixed) << k.face;
+        TEXTMETRIC tm{};
+        GetTextMetrics(c.dc, &tm);
+        EXPECT_EQ((tm.tmPitchAndFamily & 1) == 0, k.fixed) << k.face;
+        SelectObject(c.dc, s.old);
+        DeleteObject(f);
+    }
+}
+
+TEST(Fonts, BoldIsWiderItalicAndWidthRequests) {
+    Canvas c(4, 4);
+    const char* text = "Program Manager";
+    HFONT n = Font(-13), b = Font(-13, FW_BOLD), i = Font(-13, FW_BOLD, "Helv", 1);
+    auto width = [&](HFONT f) {
+        Selected s(c.dc, f);
+        return static_cast<int>(LOWORD(GetTextExtent(c.dc, text, static_cast<int>(std::strlen(text)))));
+    };
+    EXPECT_GT(width(b), width(n));
+    EXPECT_EQ(Metrics(c.dc, b).tmWeight, FW_BOLD);
+    EXPECT_EQ(Metrics(c.dc, n).tmWeight, FW_NORMAL);
+    EXPECT_EQ(Metrics(c.dc, i).tmItalic, 1);
+    HFONT narrow = CreateFont(-13, 4, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Helv");
+    EXPECT_EQ(Metrics(c.dc, narrow).tmAveCharWidth, 4);
+    EXPECT_LT(width(narrow), width(n));
+    // Extent height is the cell height.
+    Selected s(c.dc, n);
+    EXPECT_EQ(static_cast<int>(HIWORD(GetTextExtent(c.dc, "x", 1))), Metrics(c.dc, n).tmHeight);
+    EXPECT_EQ(LOWORD(GetTextExtent(c.dc, "", 0)), 0);
+    SelectObject(c.dc, s.old);
+    for (HFONT f : {n, b, i, narrow}) DeleteObject(f);
+}
+
+TEST(Text, TextOutOpaqueAndTransparent) {
+    qel::gdi::SetDisplay(640, 480, false);
+    Canvas c(60, 20, 0x0000FF);
+    SetBkColor(c.dc, RGB(255, 255, 255));
+    TextOut(c.dc, 2, 2, "Hi", 2);
+    TEXTMETRIC tm{};
+    GetTextMetrics(c.dc, &tm);
+    int w = LOWORD(GetTextExtent(c.dc, "Hi", 2));
+    // The whole cell is painted: background white, glyphs black.
+    RECT ink = c.Ink(0x0000FF);
+    EXPECT_EQ(ink, R(2, 2, 2 + w, 2 + tm.tmHeight));
+    int black = 0;
+    for (int y = 0; y < c.s.height; ++y)
+        for (int x = 0; x < c.s.width; ++x) black += c.At(x, y) == 0 ? 1 : 0;
+    EXPECT_GT(black, 10);
+    // Only black or white: no anti-aliasing.
+    for (int y = ink.top; y < ink.bottom; ++y)
+        for (int x = ink.left; x < ink.right; ++x)
+            ASSERT_TRUE(c.At(x, y) == 0 || c.At(x, y) == 0xFFFFFF);
+    Canvas t(60, 20, 0x0000FF);
+    SetBkMode(t.dc, TRANSPARENT);
+    SetTextColor(t.dc, RGB(255, 0, 0));
+    TextOut(t.dc, 2, 2, "Hi", 2);
+    for (int y = 0; y < t.s.height; ++y)
+        for (int x = 0; x < t.s.width; ++x)
+            ASSERT_TRUE(t.At(x, y) == 0x0000FF || t.At(x, y) == 0xFF0000);
+}
+
+TEST(Text, HighCodePageCharactersHaveGlyphs) {
+    // 0x80 is the euro sign in code page 1252, 0xE9 e acute.
+    Canvas c(40, 20);
+    int w80 = 0, wE9 = 0, w81 = 0;
+    GetCharWidth(c.dc, 0x80, 0x80, &w80);
+    GetCharWidth(c.dc, 0xE9, 0xE9, &wE9);
+    GetCharWidth(c.dc, 'e', 'e', &w81);
+    EXPECT_GT(w80, 0);
+    EXPECT_EQ(wE9, w81);
+    const char euro[] = "\x80";
+    TextOut(c.dc, 0, 0, euro, 1);
+    EXPECT_NE(c.Ink(), R(0, 0, 0, 0));
+}
+
+TEST(Text, DrawTextWordBreakAndAlignment) {
+    Canvas c(200, 100);
+    TEXTMETRIC tm{};
+    GetTextMetrics(c.dc, &tm);
+    const char* text = "alpha beta gamma";
+    const int wAlpha = LOWORD(GetTextExtent(c.dc, "alpha beta", 10));
+    // Room for "alpha beta" but not the whole.
+    RECT r = R(0, 0, wAlpha + 2, 100);
+    RECT calc = r;
+    EXPECT_EQ(DrawText(c.dc, text, -1, &calc, DT_WORDBREAK | DT_CALCRECT), 2 * tm.tmHeight);
+    EXPECT_EQ(calc.bottom, 2 * tm.tmHeight);
+    EXPECT_EQ(DrawText(c.dc, text, -1, &r, DT_WORDBREAK), 2 * tm.tmHeight);
+    RECT ink = c.Ink();
+    EXPECT_GE(ink.bottom, tm.tmHeight + 1);
+    EXPECT_LE(ink.bottom, 2 * tm.tmHeight);
+    // A single word longer than the line breaks between characters.
+    RECT narrow = R(0, 0, 3 * tm.tmAveCharWidth, 100);
+    EXPECT_GE(DrawText(c.dc, "abcdefghijkl", -1, &narrow, DT_WORDBREAK | DT_CALCRECT), 3 * tm.tmHeight);
+    // Line feeds break lines; single line ignores them.
+    RECT nl = R(0, 0, 200, 100);
+    EXPECT_EQ(DrawText(c.dc, "a\r\nb\nc", -1, &nl, DT_CALCRECT), 3 * tm.tmHeight);
+    nl = R(0, 0, 200, 100);
+    EXPECT_EQ(DrawText(c.dc, "a\r\nb", -1, &nl, DT_SINGLELINE | DT_CALCRECT), tm.tmHeight);
+    // Alignment.
+    const int w = LOWORD(GetTextExtent(c.dc, "Wide", 4));
+    struct Case { WORD fmt; int left; int top; } cases[] = {
+        {DT_LEFT | DT_SINGLELINE, 10, 20},
+        {DT_RIGHT | DT_SINGLELINE, 110 - w, 20},
+        {DT_CENTER | DT_SINGLELINE, 10 + (100 - w) / 2, 20},
+        {DT_CENTER | DT_VCENTER | DT_SINGLELINE, 10 + (100 - w) / 2, 20 + (40 - tm.tmHeight) / 2},
+        {DT_BOTTOM | DT_SINGLELINE, 10, 60 - tm.tmHeight},
+    };
+    for (const Case& k : cases) {
+        Canvas d(200, 100, 0x0000FF);  // the cell shows in white
+        RECT box = R(10, 20, 110, 60);
+        DrawText(d.dc, "Wide", -1, &box, k.fmt);
+        RECT got = d.Ink(0x0000FF);
+        EXPECT_EQ(got, R(k.left, k.top, k.left + w, k.top + tm.tmHeight)) << k.fmt;
+    }
+}
+
+TEST(Text, DrawTextPrefixAndClipping) {
+    Canvas c(200, 40);
+    TEXTMETRIC tm{};
+    GetTextMetrics(c.dc, &tm);
+    RECT r = R(0, 0, 200, 40);
+    DrawText(c.dc, "&File", -1, &r, DT_SINGLELINE | DT_CALCRECT);
+    EXPECT_EQ(r.right, LOWORD(GetTextExtent(c.dc, "File", 4)));
+    r = R(0, 0, 200, 40);
+    DrawText(c.dc, "&File", -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    EXPECT_EQ(r.right, LOWORD(GetTextExtent(c.dc, "&File", 5)));
+    r = R(0, 0, 200, 40);
+    DrawText(c.dc, "a&&b", -1, &r, DT_SINGLELINE | DT_CALCRECT);
+    EXPECT_EQ(r.right, LOWORD(GetTextExtent(c.dc, "a&b", 3)));
+    // The prefixed character gets a line under it, in the descent.
+    SetBkMode(c.dc, TRANSPARENT);
+    Canvas plain(200, 40);
+    SetBkMode(plain.dc, TRANSPARENT);
+    RECT a = R(0, 0, 200, 40), b = a;
+    DrawText(c.dc, "&File", -1, &a, DT_SINGLELINE);
+    DrawText(plain.dc, "File", -1, &b, DT_SINGLELINE);
+    const int wF = LOWORD(GetTextExtent(c.dc, "F", 1));
+    int diff = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (c.At(x, y) != plain.At(x, y)) {
+                ++diff;
+                EXPECT_LT(x, wF);
+                EXPECT_GE(y, tm.tmAscent);
+            }
+    EXPECT_GT(diff, 0);
+    // Clipped to the rectangle unless DT_NOCLIP.
+    Canvas k(200, 40);
+    RECT small = R(0, 0, 10, 8);
+    DrawText(k.dc, "Wide text", -1, &small, DT_SINGLELINE);
+    RECT ink = k.Ink();
+    EXPECT_LE(ink.right, 10);
+    EXPECT_LE(ink.bottom, 8);
+    Canvas n(200, 40);
+    small = R(0, 0, 10, 8);
+    DrawText(n.dc, "Wide text", -1, &small, DT_SINGLELINE | DT_NOCLIP);
+    EXPECT_GT(n.Ink().right, 10);
+}
+
+TEST(Text, TabsExpand) {
+    Canvas c(10, 10);
+    TEXTMETRIC tm{};
+    GetTextMetrics(c.dc, &tm);
+    RECT r = R(0, 0, 400, 40);
+    DrawText(c.dc, "a\tb", -1, &r, DT_SINGLELINE | DT_EXPANDTABS | DT_CALCRECT);
+    int wb = LOWORD(GetTextExtent(c.dc, "b", 1));
+    EXPECT_EQ(r.right, 8 * tm.tmAveCharWidth + wb);
+    const int stops[1] = {50};
+    EXPECT_EQ(LOWORD(GetTabbedTextExtent(c.dc, "a\tb", 3, 1, stops)), 50 + wb);
+}
+
+TEST(Png, RoundTripAndErrors) {
+    char tmpl[] = "/tmp/gdipngXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    qel::Surface s;
+    s.Resize(5, 3, 0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) s.Row(y)[x] = static_cast<std::uint32_t>(x * 0x330000 + y * 0x005500 + 0x7F);
+    const std::string path = dir + "/a.png";
+    ASSERT_TRUE(qel::WritePng(s, path));
+    qel::Surface back;
+    ASSERT_TRUE(qel::ReadPng(path, &back));
+    ASSERT_EQ(back.width, 5);
+    ASSERT_EQ(back.height, 3);
+    EXPECT_EQ(back.pixels, s.pixels);
+    EXPECT_FALSE(qel::ReadPng(dir + "/missing.png", &back));
+    const std::string junk = dir + "/junk.png";
+    std::FILE* f = std::fopen(junk.c_str(), "wb");
+    std::fputs("not a png at all", f);
+    std::fclose(f);
+    EXPECT_FALSE(qel::ReadPng(junk, &back));
+    EXPECT_FALSE(qel::WritePng(s, dir + "/no/such/dir.png"));
+    qel::Surface empty;
+    EXPECT_FALSE(qel::WritePng(empty, dir + "/e.png"));
+    std::remove(path.c_str());
+    std::remove(junk.c_str());
+    rmdir(dir.c_str());
+}
