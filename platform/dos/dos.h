@@ -173,3 +173,8 @@ LPCSTR DosGetEnv(LPCSTR name);
 // Answers 0, or 2 not found, 3 path not found, 5 access denied, 8 memory,
 // 11 invalid format, 15/21 drive errors.
 WORD DosExec(LPCSTR program, LPCSTR tail, WORD show);
+// The same start, but waits for the program to end (a DOS program's own
+// exec); *exitCode gets its exit status (128 + signal when killed). The
+// program-started hook is not called.
+WORD DosExecWait(LPCSTR program, LPCSTR tail, int* exitCode);
+

@@ -1,0 +1,86 @@
+// State shared by the DOS layer's sources; not for use outside platform/dos.
+#pragma once
+
+#include "platform/dos/drives.h"
+#include "platform/types.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qel::dos::detail {
+
+struct DriveState {
+    Drive drive;
+    std::string realRoot;  // root with links resolved ("" when missing)
+    std::optional<std::uint64_t> freeLimit;
+    bool writeProtected = false;
+};
+
+struct Table {
+    std::array<DriveState, 26> drives;
+    int current = 2;  // 0 = A
+};
+
+// The table, loaded on first use.
+Table& table();
+// 0..25 for a letter, -1 otherwise.
+int DriveIndex(char letter);
+// The drive number argument of most services: 0 current, 1 = A.
+int DriveFromNumber(int number);  // -1 when out of range
+
+// Checks that a drive can be used: 0, or 21 not ready (critical error
+// remembered). A removable drive's missing directory means no disk.
+WORD CheckReady(int index);
+// 0, or 19 write-protected (critical error remembered).
+WORD CheckWritable(int index);
+void RememberCritical(int code, int index);
+
+// The host cwd follows the current drive's current directory.
+void SyncHostCwd();
+
+// A DOS error for an errno; EROFS also remembers a critical error.
+WORD ErrnoToDos(int err, int index, bool pathContext = false);
+
+// Folding of host paths without touching the disk.
+std::string LexicalAbsolute(const std::string& hostPath);
+
+// A resolved DOS path.
+struct Resolved {
+    int drive = -1;        // 0 = A
+    std::string full;      // "C:\\WORK\\A.TXT"
+    std::string host;      // host path
+    bool exists = false;   // the whole path exists on the host
+    bool parentExists = false;
+};
+// 0 or the DOS error; ready and drive letter checked.
+WORD Resolve(const std::string& dosPath, Resolved& out);
+
+// Invalidates the cached environment block.
+void EnvironmentChanged();
+// Search states of find first/next.
+void ResetSearches();
+
+// The free-space limit: the bytes a write of n bytes growing the file by
+// `growth` may store; consumes them.
+std::uint64_t TakeSpace(int index, std::uint64_t growth);
+
+std::string Upper(const std::string& s);
+
+// The insert-disk prompt and the program-started hook (drives.h).
+bool AskForDisk(char letter);
+void ProgramStarted(int pid, WORD show);
+
+// A DOS path taken apart: drive 0 = A and the components below the root,
+// "." and ".." folded, as written (not upper-cased). 0 or the DOS error.
+WORD ParseDos(const std::string& dosPath, int& drive, std::vector<std::string>& parts);
+std::string JoinDos(int drive, const std::vector<std::string>& parts);
+
+// DOS attributes of a host file: directory, archive for regular files,
+// system for other kinds, read-only without owner write permission, hidden
+// for dotfiles. -1 when it does not exist.
+int HostAttributes(const std::string& hostPath);
+
+}  // namespace qel::dos::detail

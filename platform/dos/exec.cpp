@@ -1,0 +1,201 @@
+#include "platform/dos/cmdline.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_internal.h"
+#include "platform/dos/paths.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace qel::dos;
+using namespace qel::dos::detail;
+
+namespace {
+
+// Started programs are reaped by pid from the SIGCHLD handler, so that no
+// other child of the process (one somebody waits for) is taken away.
+constexpr int kSlots = 1024;
+std::atomic<pid_t> gChildren[kSlots];
+struct sigaction gPrevious {};
+bool gInstalled = false;
+
+void Sweep() {
+    for (auto& slot : gChildren) {
+        pid_t pid = slot.load();
+        if (pid <= 0) continue;
+        int status = 0;
+        pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno == ECHILD)) slot.compare_exchange_strong(pid, 0);
+    }
+}
+
+void OnChild(int sig, siginfo_t* info, void* ctx) {
+    int saved = errno;
+    Sweep();
+    errno = saved;
+    if (gPrevious.sa_flags & SA_SIGINFO) {
+        if (gPrevious.sa_sigaction) gPrevious.sa_sigaction(sig, info, ctx);
+    } else if (gPrevious.sa_handler != SIG_DFL && gPrevious.sa_handler != SIG_IGN &&
+               gPrevious.sa_handler) {
+        gPrevious.sa_handler(sig);
+    }
+}
+
+void InstallReaper() {
+    if (gInstalled) return;
+    struct sigaction sa {};
+    sa.sa_sigaction = OnChild;
+    sa.sa_flags = SA_SIGINFO | SA_RESTART | SA_NOCLDSTOP;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGCHLD, &sa, &gPrevious);
+    gInstalled = true;
+}
+
+bool Track(pid_t pid) {
+    for (auto& slot : gChildren) {
+        pid_t empty = 0;
+        if (slot.compare_exchange_strong(empty, pid)) return true;
+    }
+    return false;
+}
+
+bool HasExtension(const std::string& full) {
+    auto cut = full.rfind('\\');
+    return full.find('.', cut == std::string::npos ? 0 : cut) != std::string::npos;
+}
+
+bool EndsWithBat(const std::string& full) {
+    return full.size() >= 4 && Upper(full.substr(full.size() - 4)) == ".BAT";
+}
+
+struct Program {
+    std::string host;
+    bool batch = false;
+};
+
+WORD Locate(LPCSTR program, Program& out) {
+    if (!program || !*program) return DOSERR_FILE_NOT_FOUND;
+    Resolved r;
+    if (WORD err = Resolve(program, r)) return err;
+    std::string base = program;
+    Resolved found = r;
+    if (!r.exists && !HasExtension(r.full)) {
+        for (const char* ext : {".COM", ".EXE", ".BAT"}) {
+            Resolved t;
+            if (Resolve(base + ext, t) == 0 && t.exists) {
+                found = t;
+                break;
+            }
+        }
+    }
+    if (!found.exists) return found.parentExists ? DOSERR_FILE_NOT_FOUND : DOSERR_PATH_NOT_FOUND;
+    struct stat st {};
+    if (::stat(found.host.c_str(), &st) != 0) return ErrnoToDos(errno, found.drive);
+    if (S_ISDIR(st.st_mode)) return DOSERR_ACCESS_DENIED;
+    out.host = found.host;
+    out.batch = EndsWithBat(found.full);
+    if (!out.batch && ::access(found.host.c_str(), X_OK) != 0) return DOSERR_ACCESS_DENIED;
+    return 0;
+}
+
+// Spawns without a shell; the working directory is the DOS current one.
+WORD Spawn(const Program& prog, LPCSTR tail, pid_t& pid) {
+    std::vector<std::string> args;
+    if (prog.batch) args.push_back("/bin/sh");
+    args.push_back(prog.host);
+    for (auto& a : SplitCommandTail(tail ? tail : "")) args.push_back(std::move(a));
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::string cwd;
+    {
+        Table& t = table();
+        std::string dos = JoinDos(t.current, {}) + t.drives[t.current].drive.currentDir;
+        Resolved r;
+        if (Resolve(dos, r) == 0 && r.exists) cwd = r.host;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attr);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    // Its own process group: a Ctrl+C meant for us does not end it.
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    const char* path = prog.batch ? "/bin/sh" : prog.host.c_str();
+    int rc = posix_spawn(&pid, path, &actions, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc == 0) return 0;
+    return rc == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrnoToDos(rc, -1);
+}
+
+}  // namespace
+
+namespace qel::dos {
+
+std::vector<std::string> SplitCommandTail(const std::string& tail) {
+    std::vector<std::string> out;
+    std::string cur;
+    bool in = false, quoted = false;
+    for (char c : tail) {
+        if (c == '"') {
+            quoted = !quoted;
+            in = true;
+        } else if (!quoted && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) {
+            if (in) out.push_back(cur);
+            cur.clear();
+            in = false;
+        } else {
+            cur += c;
+            in = true;
+        }
+    }
+    if (in) out.push_back(cur);
+    return out;
+}
+
+}  // namespace qel::dos
+
+WORD DosExec(LPCSTR program, LPCSTR tail, WORD show) {
+    Program prog;
+    if (WORD err = Locate(program, prog)) return err;
+    InstallReaper();
+    sigset_t block, old;
+    sigemptyset(&block);
+    sigaddset(&block, SIGCHLD);
+    pthread_sigmask(SIG_BLOCK, &block, &old);
+    pid_t pid = 0;
+    WORD err = Spawn(prog, tail, pid);
+    if (!err) Track(pid);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    Sweep();  // in case the table was full, or the signal came before Track
+    if (err) return err;
+    ProgramStarted(static_cast<int>(pid), show);
+    return 0;
+}
+
+WORD DosExecWait(LPCSTR program, LPCSTR tail, int* exitCode) {
+    Program prog;
+    if (WORD err = Locate(program, prog)) return err;
+    pid_t pid = 0;
+    if (WORD err = Spawn(prog, tail, pid)) return err;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return DOSERR_GENERAL_FAILURE;
+    }
+    if (exitCode)
+        *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return 0;
+}

@@ -1,0 +1,207 @@
+#include "platform/dos/cmdline.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/paths.h"
+
+#include "dos_test_util.h"
+
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
+
+using namespace qel::dos;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The probe program is built beside this test program.
+std::string ProbeBinary() {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "";
+    buf[n] = 0;
+    return (fs::path(buf).parent_path() / "dos_probe").string();
+}
+
+class ExecTest : public DosTest {
+protected:
+    void SetUp() override {
+        DosTest::SetUp();
+        std::string probe = ProbeBinary();
+        ASSERT_TRUE(Exists(probe)) << probe;
+        fs::create_directories(C("Bin"));
+        fs::copy_file(probe, C("Bin/probe.exe"));
+        fs::copy_file(probe, C("Bin/tool"));
+        fs::create_directories(C("Work Dir"));
+        out_ = Tmp("probe.out");
+        ::setenv("QEL_PROBE_OUT", out_.c_str(), 1);
+        ::unsetenv("QEL_PROBE_EXIT");
+    }
+    void TearDown() override {
+        ::unsetenv("QEL_PROBE_OUT");
+        DosTest::TearDown();
+    }
+    Lines Output() const {
+        Lines lines;
+        std::ifstream in(out_);
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }
+    std::string out_;
+};
+
+TEST_F(ExecTest, TailSplitsAtBlanksWithQuotesAndNoShell) {
+    struct Case {
+        const char* tail;
+        Lines args;
+    } cases[] = {
+        {"", {}},
+        {"  one   two ", {"arg=one", "arg=two"}},
+        {"\"two words\" x", {"arg=two words", "arg=x"}},
+        {"a\"b c\"d", {"arg=ab cd"}},
+        {"\"\" end", {"arg=", "arg=end"}},
+        {"a;b $(id) `id` * > out.txt | x $HOME",
+         {"arg=a;b", "arg=$(id)", "arg=`id`", "arg=*", "arg=>", "arg=out.txt", "arg=|", "arg=x",
+          "arg=$HOME"}},
+        {"/P C:\\FILE.TXT", {"arg=/P", "arg=C:\\FILE.TXT"}},
+    };
+    for (const auto& c : cases) {
+        int code = -1;
+        ASSERT_EQ(DosExecWait("C:\\BIN\\PROBE.EXE", c.tail, &code), 0) << c.tail;
+        EXPECT_EQ(code, 0);
+        Lines got = Output();
+        ASSERT_FALSE(got.empty()) << c.tail;
+        got.erase(got.begin());
+        EXPECT_EQ(got, c.args) << c.tail;
+    }
+    EXPECT_FALSE(Exists(C("out.txt")));
+    EXPECT_FALSE(Exists(Tmp("out.txt")));
+}
+
+TEST_F(ExecTest, ProgramNamesAndWorkingDirectory) {
+    ASSERT_EQ(DosChangeDir("C:\\WORK DIR"), 0);
+    struct Case {
+        const char* program;
+        WORD error;
+    } cases[] = {
+        {"C:\\BIN\\PROBE.EXE", 0},
+        {"c:\\bin\\probe", 0},      // no extension: .COM, .EXE, .BAT tried
+        {"..\\BIN\\TOOL", 0},       // as given, relative to the current dir
+        {"C:\\BIN\\TOOL.EXE", DOSERR_FILE_NOT_FOUND},
+        {"C:\\BIN\\NONE", DOSERR_FILE_NOT_FOUND},
+        {"C:\\NODIR\\PROBE.EXE", DOSERR_PATH_NOT_FOUND},
+        {"C:\\BIN", DOSERR_ACCESS_DENIED},
+        {"B:\\PROBE.EXE", DOSERR_DRIVE_NOT_READY},
+        {"", DOSERR_FILE_NOT_FOUND},
+    };
+    for (const auto& c : cases) {
+        fs::remove(out_);
+        int code = -1;
+        EXPECT_EQ(DosExecWait(c.program, "", &code), c.error) << c.program;
+        if (c.error == 0) {
+            EXPECT_EQ(Output(), Lines{"cwd=" + C("Work Dir")}) << c.program;
+        }
+    }
+    // The working directory is the current one of the current drive.
+    ASSERT_EQ(DosChangeDir("D:\\"), 0);
+    DosSelectDisk(3);
+    int code = -1;
+    ASSERT_EQ(DosExecWait("C:\\BIN\\PROBE", "", &code), 0);
+    EXPECT_EQ(Output(), Lines{"cwd=" + D()});
+    ::setenv("QEL_PROBE_EXIT", "7", 1);
+    ASSERT_EQ(DosExecWait("C:\\BIN\\PROBE", "", &code), 0);
+    EXPECT_EQ(code, 7);
+}
+
+TEST_F(ExecTest, FilesThatCannotRun) {
+    Write(C("Bin/plain.txt"), "just text\n");
+    Write(C("Bin/garbage"), std::string("\x7f" "ELF garbage", 12));
+    fs::permissions(C("Bin/garbage"), fs::perms::owner_exec, fs::perm_options::add);
+    EXPECT_EQ(DosExec("C:\\BIN\\PLAIN.TXT", "", 1), DOSERR_ACCESS_DENIED);
+    EXPECT_EQ(DosExec("C:\\BIN\\GARBAGE", "", 1), DOSERR_INVALID_FORMAT);
+}
+
+TEST_F(ExecTest, BatchFilesRunThroughTheShell) {
+    Write(C("Bin/Run.bat"), "printf '%s|' \"$@\" > \"$QEL_PROBE_OUT\"; pwd >> \"$QEL_PROBE_OUT\"\n");
+    ASSERT_EQ(DosChangeDir("C:\\WORK DIR"), 0);
+    int code = -1;
+    ASSERT_EQ(DosExecWait("C:\\BIN\\RUN", "a \"b c\" $(x)", &code), 0);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Output(), (Lines{"a|b c|$(x)|" + C("Work Dir")}));
+}
+
+TEST_F(ExecTest, StartedProgramsReportToTheHookAndAreReaped) {
+    ::mkfifo(Tmp("fifo").c_str(), 0600);
+    ::setenv("QEL_PROBE_OUT", Tmp("fifo").c_str(), 1);
+    std::vector<std::pair<int, WORD>> started;
+    SetProgramStartedHook([&](int pid, WORD show) { started.emplace_back(pid, show); });
+    ASSERT_EQ(DosExec("C:\\BIN\\PROBE.EXE", "x", 0xFF7E), 0);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].second, 0xFF7E);
+    int pid = started[0].first;
+    EXPECT_GT(pid, 0);
+    // Read what the program writes until it closes the pipe.
+    int fd = ::open(Tmp("fifo").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    std::string text;
+    char buf[256];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, n);
+    ::close(fd);
+    EXPECT_NE(text.find("arg=x"), std::string::npos);
+    // Nobody waits for it here; the layer reaps it, leaving no zombie.
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i) {
+        gone = ::kill(pid, 0) != 0 && errno == ESRCH;
+        if (!gone) {
+            struct timespec ts{0, 10 * 1000 * 1000};
+            ::nanosleep(&ts, nullptr);
+        }
+    }
+    EXPECT_TRUE(gone);
+    // A failed start does not call the hook.
+    EXPECT_EQ(DosExec("C:\\BIN\\NONE", "", 1), DOSERR_FILE_NOT_FOUND);
+    EXPECT_EQ(started.size(), 1u);
+}
+
+TEST_F(ExecTest, OtherChildrenAreLeftToTheirParent) {
+    ASSERT_EQ(DosExec("C:\\BIN\\PROBE", "", 1), 0);  // installs the reaper
+    pid_t own = ::fork();
+    if (own == 0) ::_exit(42);
+    int status = 0;
+    ASSERT_EQ(::waitpid(own, &status, 0), own);
+    EXPECT_EQ(WEXITSTATUS(status), 42);
+}
+
+TEST_F(ExecTest, CommandLineInDosForm) {
+    SetDrive('Z', "/");
+    Write(C("menus/work.cfg"), "");
+    ASSERT_EQ(::chdir(C().c_str()), 0);
+    std::string absCfg = C("menus/work.cfg");
+    std::string newFile = D("new.cfg");
+    std::vector<std::string> words = {"prog", absCfg, "menus/work.cfg", "plain", "/P",
+                                      newFile, "-x", "/tmp"};
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    EXPECT_EQ(DosCommandLine(static_cast<int>(argv.size()), argv.data()),
+              "C:\\MENUS\\WORK.CFG C:\\MENUS\\WORK.CFG plain /P D:\\NEW.CFG -x Z:\\TMP");
+    EXPECT_EQ(DosCommandLine(1, argv.data()), "");
+}
+
+TEST_F(ExecTest, ModuleFileNameIsADosPath) {
+    SetDrive('Z', "/");
+    char name[260];
+    int n = GetModuleFileName(0, name, sizeof name);
+    ASSERT_GT(n, 3);
+    EXPECT_EQ(std::string(name).substr(1, 2), ":\\");
+    std::string host;
+    WORD err = 0;
+    ASSERT_TRUE(DosToHostPath(name, host, err, true)) << name;
+    EXPECT_TRUE(fs::equivalent(host, "/proc/self/exe"));
+    char small[5];
+    EXPECT_EQ(GetModuleFileName(0, small, sizeof small), 4);
+}
+
+}  // namespace
