@@ -34,14 +34,14 @@ bool HeadlessBackend::LoadScript(const std::string& path, std::string* error) {
     auto runner = std::make_unique<ScriptRunner>(*this);
     if (!runner->LoadFile(path, error)) return false;
     script_ = std::move(runner);
-    clock::UseVirtual(0);
+    if (!clock::IsVirtual()) clock::UseVirtual(0);
     return true;
 }
 
 bool HeadlessBackend::LoadScriptText(const std::string& text) {
     script_ = std::make_unique<ScriptRunner>(*this);
     script_->LoadText(text);
-    clock::UseVirtual(0);
+    if (!clock::IsVirtual()) clock::UseVirtual(0);
     return true;
 }
 

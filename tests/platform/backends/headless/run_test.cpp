@@ -1,0 +1,118 @@
+// The demo program run as a user would run it: headless, from a script,
+// checked through its exit status, its dump and its screenshot.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/gdi/png.h"
+
+namespace {
+
+class DemoRun : public ::testing::Test {
+protected:
+    std::string dir;
+    std::string out, err;
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/qel-demo-XXXXXX";
+        ASSERT_TRUE(mkdtemp(tmpl));
+        dir = tmpl;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    static std::string Read(const std::string& path) {
+        std::ifstream f(path);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    // Runs the demo with these variables; answers its exit status.
+    int Run(const std::string& env, const std::string& script) {
+        std::ofstream(dir + "/script.txt") << script;
+        std::string cmd = "cd '" + dir + "' && env -u DISPLAY " + env + " '" + DEMO_APP + "' > out.txt 2> err.txt";
+        int rc = std::system(cmd.c_str());
+        out = Read(dir + "/out.txt");
+        err = Read(dir + "/err.txt");
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    int RunScript(const std::string& script) {
+        return Run("QEL_BACKEND=headless QEL_SCRIPT=script.txt", script);
+    }
+};
+
+TEST_F(DemoRun, ScreenshotShowsTheDrawingAndDumpListsTheWindows) {
+    ASSERT_EQ(RunScript("wait 1100\ndump\nscreenshot shot.png\nscreenshot child.png @Demo:Child\n"), 0) << err;
+    EXPECT_NE(out.find("class=\"Demo:Main\" text=\"Demo ticks=2\" rect=(20,20,420,320)"), std::string::npos) << out;
+    EXPECT_NE(out.find("visible enabled active focus"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n  "), std::string::npos) << "the child is indented under its parent";
+    EXPECT_NE(out.find("class=\"Demo:Child\" text=\"\" id=7"), std::string::npos) << out;
+    EXPECT_NE(out.find("caret: none"), std::string::npos);
+    EXPECT_NE(out.find("4: screenshot child.png @Demo:Child -> wrote child.png (120x80)"), std::string::npos) << out;
+
+    qel::Surface shot;
+    ASSERT_TRUE(qel::ReadPng(dir + "/shot.png", &shot));
+    ASSERT_EQ(shot.width, 640);
+    ASSERT_EQ(shot.height, 480);
+    // The client area starts inside the frame and below the caption.
+    auto find = [&](std::uint32_t colour, int& fx, int& fy) {
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x)
+                if (shot.Row(y)[x] == colour) {
+                    fx = x;
+                    fy = y;
+                    return true;
+                }
+        return false;
+    };
+    int rx = 0, ry = 0, bx = 0, by = 0;
+    ASSERT_TRUE(find(0xFF0000, rx, ry)) << "the red rectangle";
+    ASSERT_TRUE(find(0x0000FF, bx, by)) << "the blue child";
+    // Red at client (20,20), the child's client at client (201,41) inside its border.
+    EXPECT_EQ(bx - rx, 181);
+    EXPECT_EQ(by - ry, 21);
+    EXPECT_EQ(shot.Row(ry + 59)[rx + 79], 0xFF0000u) << "80 x 60";
+    EXPECT_NE(shot.Row(ry + 60)[rx], 0xFF0000u);
+    EXPECT_EQ(rx, 20 + 4 + 20);
+    EXPECT_EQ(shot.Row(20 + 8)[20 + 100], 0x000080u) << "an active caption is dark blue";
+    qel::Surface child;
+    ASSERT_TRUE(qel::ReadPng(dir + "/child.png", &child));
+    EXPECT_EQ(child.Row(0)[0], 0x000000u) << "its border";
+    EXPECT_EQ(child.Row(40)[60], 0x0000FFu);
+}
+
+TEST_F(DemoRun, ProgramThatEndsFirstKeepsItsOwnStatus) {
+    EXPECT_EQ(RunScript("type q\nwait 5000\n"), 5) << err;
+    EXPECT_EQ(out.find("2: wait"), std::string::npos) << "the script stops with the program";
+}
+
+TEST_F(DemoRun, FailingLineEndsWithStatusThree) {
+    EXPECT_EQ(RunScript("wait 10\nclick @Nowhere 1 1\nwait 10\n"), 3);
+    EXPECT_NE(err.find("script line 2"), std::string::npos) << err;
+    EXPECT_NE(out.find("1: wait 10 -> "), std::string::npos) << out;
+    EXPECT_EQ(out.find("3: wait"), std::string::npos);
+}
+
+TEST_F(DemoRun, WithoutADisplayOrBackendItSaysSoAndEndsWithOne) {
+    EXPECT_EQ(Run("", ""), 1);
+    EXPECT_NE(err.find("cannot open a display"), std::string::npos) << err;
+    EXPECT_EQ(Run("QEL_BACKEND=bogus", ""), 1);
+    EXPECT_NE(err.find("unknown QEL_BACKEND"), std::string::npos) << err;
+    EXPECT_EQ(Run("QEL_BACKEND=headless QEL_SCRIPT=missing.txt", ""), 3);
+    EXPECT_EQ(Run("QEL_BACKEND=headless QEL_SCREEN=huge", ""), 1);
+}
+
+TEST_F(DemoRun, ScreenSizeIsASetting) {
+    ASSERT_EQ(Run("QEL_BACKEND=headless QEL_SCREEN=800x600 QEL_SCRIPT=script.txt", "screenshot s.png\n"), 0) << err;
+    qel::Surface s;
+    ASSERT_TRUE(qel::ReadPng(dir + "/s.png", &s));
+    EXPECT_EQ(s.width, 800);
+    EXPECT_EQ(s.height, 600);
+}
+
+}  // namespace

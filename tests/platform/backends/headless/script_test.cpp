@@ -1,0 +1,268 @@
+// The automation script run inside the test process: each line's effect on
+// a program's message loop, the virtual clock, errors, the dump and the
+// screenshot.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "platform/backends/headless/headless.h"
+#include "platform/backends/headless/script.h"
+#include "platform/gdi/dc_internal.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/png.h"
+#include "platform/kernel/clock.h"
+#include "platform/user/hooks.h"
+#include "platform/user/user.h"
+#include "platform/user/wm_internal.h"
+
+namespace {
+
+struct Seen {
+    std::string chars;
+    std::vector<std::string> events;
+    int timers = 0;
+    std::vector<DWORD> timerTimes;
+};
+Seen& Got() {
+    static Seen s;
+    return s;
+}
+
+LONG Proc(HWND h, WORD msg, WORD wp, LONG lp) {
+    switch (msg) {
+    case WM_CHAR: Got().chars += static_cast<char>(wp); return 0;
+    case WM_TIMER:
+        ++Got().timers;
+        Got().timerTimes.push_back(GetCurrentTime());
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK: {
+        POINT p = MAKEPOINT(lp);
+        Got().events.push_back(std::to_string(msg) + "@" + std::to_string(p.x) + "," + std::to_string(p.y) +
+                               ((wp & MK_SHIFT) ? "+shift" : ""));
+        return 0;
+    }
+    case WM_KEYDOWN:
+        if (wp != VK_SHIFT && wp != VK_CONTROL) Got().events.push_back("down " + std::to_string(wp));
+        break;
+    case WM_CLOSE: Got().events.push_back("close"); break;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    }
+    return DefWindowProc(h, msg, wp, lp);
+}
+
+class ScriptTest : public ::testing::Test {
+protected:
+    qel::HeadlessBackend* backend = nullptr;
+    std::string out, err;
+    int status = -1;
+    HWND main = 0;
+
+    void SetUp() override {
+        Got() = Seen{};
+        qel::clock::UseVirtual(0);
+        auto b = std::make_unique<qel::HeadlessBackend>(640, 480);
+        backend = b.get();
+        qel::gdi::SetDisplay(640, 480, false);
+        qel::SetCurrentBackend(std::move(b));
+        WNDCLASS wc{};
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = 1;
+        wc.hbrBackground = COLOR_WINDOW + 1;
+        wc.lpszClassName = "Scripted";
+        ASSERT_TRUE(RegisterClass(&wc));
+        main = CreateWindow("Scripted", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, 0, 0, 1, nullptr);
+        ASSERT_TRUE(main);
+    }
+    void TearDown() override {
+        qel::user::ResetForTests();
+        qel::SetCurrentBackend(nullptr);
+        qel::clock::UseReal();
+    }
+    // Loads the script and runs the message loop until the script or the program ends.
+    void Run(const std::string& script) {
+        backend->LoadScriptText(script);
+        backend->SetOutput([this](const std::string& s) { out += s; }, [this](const std::string& s) { err += s; });
+        backend->SetFinishHandler([this](int s) {
+            status = s;
+            PostQuitMessage(0);
+        });
+        MSG m;
+        while (GetMessage(&m, 0, 0, 0)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    }
+};
+
+TEST_F(ScriptTest, KeysAndTypingReachTheFocusAsCharacters) {
+    Run("key H shift+I SPACE\n"
+        "type a B!\n"
+        "key ctrl+shift+A\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Got().chars, std::string("hI a B!\x01"));
+    EXPECT_NE(out.find("1: key H shift+I SPACE -> "), std::string::npos) << out;
+    EXPECT_NE(out.find("script ended"), std::string::npos);
+}
+
+TEST_F(ScriptTest, KeyDownAndUpAreHalves) {
+    Run("keydown DOWN\nkeyup DOWN\nkeydown F5\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Got().events, (std::vector<std::string>{"down 40", "down 116"}));
+}
+
+TEST_F(ScriptTest, MouseLinesUseClientPointsOfTheSelectedWindow) {
+    Run("click @Scripted 10 20 shift\n"
+        "dblclick @\"Main\" 5 5\n"
+        "press @Scripted 1 2\n"
+        "release 100 100\n");
+    EXPECT_EQ(status, 0) << err;
+    POINT p{100, 100};
+    ScreenToClient(main, &p);
+    std::vector<std::string> want = {"513@10,20+shift", "514@10,20+shift", "513@5,5", "514@5,5", "515@5,5",
+                                     "514@5,5", "513@1,2",
+                                     "514@" + std::to_string(p.x) + "," + std::to_string(p.y)};
+    EXPECT_EQ(Got().events, want) << "clicks on separate lines never pair into a double click";
+}
+
+TEST_F(ScriptTest, WaitLetsVirtualTimePassTimerByTimer) {
+    SetTimer(main, 1, 300, nullptr);
+    DWORD start = GetCurrentTime();
+    Run("wait 1000\nwait 200\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Got().timers, 4);
+    ASSERT_EQ(Got().timerTimes.size(), 4u);
+    EXPECT_EQ(Got().timerTimes[0] - start, 300u);
+    EXPECT_EQ(Got().timerTimes[3] - start, 1200u);
+    EXPECT_EQ(GetCurrentTime() - start, 1200u) << "time stands still except in waits";
+}
+
+struct BadLine {
+    const char* name;
+    const char* script;
+    const char* message;
+};
+
+class ScriptErrors : public ScriptTest, public ::testing::WithParamInterface<BadLine> {};
+
+TEST_P(ScriptErrors, EndWithStatusThreeNamingTheLine) {
+    Run(GetParam().script);
+    EXPECT_EQ(status, 3);
+    EXPECT_NE(err.find("script line 2:"), std::string::npos) << err;
+    EXPECT_NE(err.find(GetParam().message), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ScriptErrors,
+    ::testing::Values(BadLine{"Unknown", "wait 1\nfrobnicate\nwait 1\n", "unknown command"},
+                      BadLine{"BadKey", "# comment\nkey ctrl+NOPE\n", "unknown key"},
+                      BadLine{"NoWindow", "\nclick @NoSuchClass 1 1\n", "no visible window"},
+                      BadLine{"BadPoint", "wait 0\nmove 1 x\n", "bad point"},
+                      BadLine{"BadWait", "wait 0\nwait soon\n", "milliseconds"},
+                      BadLine{"BadScreenshot", "wait 0\nscreenshot\n", "screenshot takes"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScriptTest, CloseAndQuit) {
+    Run("close\nkey A\n");
+    EXPECT_EQ(Got().events.front(), "close");
+    EXPECT_FALSE(IsWindow(main)) << "the program ended by itself before the script did";
+    EXPECT_EQ(status, -1);
+
+    status = -1;
+    main = CreateWindow("Scripted", "Again", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, 0, 0, 1, nullptr);
+    out.clear();
+    Run("quit\nkey A\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out.find("2:"), std::string::npos) << "nothing runs after quit";
+}
+
+TEST_F(ScriptTest, PollingLoopsRunOneLinePerEmptyPeekAndSeeTimePass) {
+    backend->LoadScriptText("wait 50\ntype x\nwait 30\nquit\n");
+    backend->SetOutput([this](const std::string& s) { out += s; }, [this](const std::string& s) { err += s; });
+    bool done = false;
+    backend->SetFinishHandler([&](int s) {
+        status = s;
+        done = true;
+    });
+    DWORD start = GetCurrentTime();
+    int peeks = 0;
+    MSG m;
+    while (!done && peeks < 10000) {
+        if (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        } else {
+            ++peeks;
+        }
+    }
+    EXPECT_TRUE(done);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Got().chars, "x");
+    EXPECT_EQ(GetCurrentTime() - start, 80u);
+}
+
+TEST_F(ScriptTest, DumpListsTheWindowTree) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = 1;
+    wc.lpszClassName = "Kid";
+    RegisterClass(&wc);
+    HWND kid = CreateWindow("Kid", "inner", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 5, 6, 50, 40, main, 42, 1, nullptr);
+    SetScrollRange(kid, SB_VERT, 0, 9, FALSE);
+    SetScrollPos(kid, SB_VERT, 3, FALSE);
+    SetFocus(kid);
+    CreateCaret(kid, 0, 1, 10);
+    SetCaretPos(4, 2);
+    EnableWindow(main, TRUE);
+    Run("dump\n");
+    EXPECT_EQ(status, 0);
+    RECT r;
+    GetWindowRect(kid, &r);
+    char want[200];
+    std::snprintf(want, sizeof want,
+                  "  %04X class=\"Kid\" text=\"inner\" id=42 rect=(%d,%d,%d,%d) style=0x50200000 visible enabled "
+                  "focus vscroll=(0,9,3)\n",
+                  kid, r.left, r.top, r.right, r.bottom);
+    EXPECT_NE(out.find(want), std::string::npos) << out;
+    std::snprintf(want, sizeof want, "%04X class=\"Scripted\" text=\"Main\" rect=(10,10,310,210)", main);
+    EXPECT_NE(out.find(want), std::string::npos) << out;
+    EXPECT_NE(out.find("visible enabled active\n"), std::string::npos) << out;
+    std::snprintf(want, sizeof want, "caret: window=%04X pos=(4,2)\n", kid);
+    EXPECT_NE(out.find(want), std::string::npos) << out;
+}
+
+TEST_F(ScriptTest, ScreenshotRoundTrip) {
+    char tmpl[] = "/tmp/qel-shot-XXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl));
+    std::string dir = tmpl;
+    UpdateWindow(main);
+    HDC dc = GetDC(main);
+    RECT band{0, 0, 30, 20};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &band, red);
+    DeleteObject(red);
+    ReleaseDC(main, dc);
+    Run("screenshot " + dir + "/all.png\nscreenshot " + dir + "/main.png @\"Main\"\n");
+    EXPECT_EQ(status, 0) << err;
+    qel::Surface all, one;
+    ASSERT_TRUE(qel::ReadPng(dir + "/all.png", &all));
+    ASSERT_TRUE(qel::ReadPng(dir + "/main.png", &one));
+    qel::Surface now = backend->Composite();
+    ASSERT_EQ(all.width, 640);
+    ASSERT_EQ(all.height, 480);
+    EXPECT_EQ(all.pixels, now.pixels);
+    EXPECT_EQ(one.width, 300);
+    EXPECT_EQ(one.height, 200);
+    POINT o{0, 0};
+    ClientToScreen(main, &o);
+    EXPECT_EQ(one.Row(o.y - 10 + 5)[o.x - 10 + 5], 0xFF0000u);
+    EXPECT_EQ(all.Row(o.y + 5)[o.x + 5], 0xFF0000u);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
