@@ -85,6 +85,10 @@ WORD DosCommit(HFILE hFile);
 WORD DosGetFileTime(HFILE hFile, WORD* date, WORD* time);
 WORD DosSetFileTime(HFILE hFile, WORD date, WORD time);
 
+// Bit n set for each usable drive letter (bit 0 = A): assigned drives, and
+// unassigned removable ones (a floppy drive without a disk).
+DWORD DosGetDriveMap();
+
 // The AX answer of IOCTL 4408h: 0 removable, 1 fixed, 15 invalid drive
 // (an unassigned letter). drive: 0 current, 1 = A.
 WORD DosIoctlIsRemovable(int drive);
@@ -135,8 +139,8 @@ DOSDTA* DosGetDTA();
 // Searches with DOS wildcard rules ("*.*" also matches names without
 // extension, "?" one character or none at the end of a part, no case) and
 // the DOS attribute rule: normal files always, plus hidden, system and
-// directory entries when asked for. FA_LABEL alone answers the drive's
-// volume label. Entries come sorted by name; "." and ".." come first in a
+// directory entries when asked for. FA_LABEL alone answers 18: host file
+// systems have no volume labels. Entries come sorted by name; "." and ".." come first in a
 // subdirectory when directories are asked for. Answers 2 or 18 when nothing
 // matches, 3 for a missing directory. Each DTA carries its own search, so
 // searches in different DTAs may interleave.

@@ -70,7 +70,11 @@ WORD OpenResolved(const Resolved& r, int access, bool create, int& handle) {
         if (WORD err = CheckWritable(r.drive)) return err;
     if (!create && !r.exists) return r.parentExists ? DOSERR_FILE_NOT_FOUND : DOSERR_PATH_NOT_FOUND;
     if (create && !r.parentExists) return DOSERR_PATH_NOT_FOUND;
-    if (r.exists && (HostAttributes(r.host) & FA_DIREC)) return DOSERR_ACCESS_DENIED;
+    if (r.exists) {
+        int attr = HostAttributes(r.host);
+        if (attr & FA_DIREC) return DOSERR_ACCESS_DENIED;
+        if (wantsWrite && (attr & FA_RDONLY)) return DOSERR_ACCESS_DENIED;
+    }
     int flags = O_CLOEXEC;
     if (create)
         flags |= O_RDWR | O_CREAT | O_TRUNC;  // DOS create opens for both

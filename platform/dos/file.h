@@ -10,7 +10,7 @@ struct OFSTRUCT {
     BYTE cBytes;           // sizeof(OFSTRUCT)
     BYTE fFixedDisk;       // nonzero when the file is on a fixed disk
     WORD nErrCode;         // the DOS error of the last failure, else 0
-    BYTE reserved[4];      // DOS date and time of the file (OF_REOPEN compares nothing)
+    BYTE reserved[4];      // the file's DOS date and time words (OF_REOPEN compares nothing)
     char szPathName[128];  // the full DOS path, upper-cased
 };
 #pragma pack(pop)
@@ -38,8 +38,12 @@ using LPOFSTRUCT = OFSTRUCT*;
 #define OF_REOPEN 0x8000    // the name is taken from szPathName
 
 // Answers a handle, or HFILE_ERROR with lpReOpenBuff->nErrCode set.
-// OF_EXIST, OF_DELETE and OF_PARSE answer a nonzero value (not a live
-// handle) on success.
+// OF_PARSE answers 0, OF_EXIST and OF_DELETE 1 (not a live handle) on
+// success. OF_CREATE opens for reading and writing whatever the access
+// bits say, as DOS create does. Sharing modes are accepted, not enforced.
+// OF_PROMPT asks through the insert-disk prompt (drives.h) when the drive
+// is removable and the disk or the file is not there, and again after each
+// retry; a refusal answers DOSERR_CANCELLED.
 HFILE OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpReOpenBuff, WORD wStyle);
 
 #define READ 0

@@ -212,6 +212,15 @@ WORD DosSetFileAttr(LPCSTR path, WORD attr) {
     return 0;
 }
 
+DWORD DosGetDriveMap() {
+    DWORD map = 0;
+    for (int i = 0; i < 26; ++i) {
+        const Drive& d = table().drives[i].drive;
+        if (d.assigned || d.removable) map |= DWORD{1} << i;
+    }
+    return map;
+}
+
 WORD DosIoctlIsRemovable(int drive) {
     int idx = DriveFromNumber(drive);
     if (idx < 0) return DOSERR_INVALID_DRIVE;

@@ -14,6 +14,10 @@ class FileTest : public DosTest {};
 
 TEST_F(FileTest, OpenFileFlags) {
     Write(C("Docs/Letter.txt"), "hello");
+    Write(C("ro.txt"), "read only");
+    fs::permissions(C("ro.txt"), fs::perms::owner_write | fs::perms::group_write |
+                                     fs::perms::others_write,
+                    fs::perm_options::remove);
     struct Case {
         const char* name;
         WORD style;
@@ -31,6 +35,9 @@ TEST_F(FileTest, OpenFileFlags) {
         {"C:\\DOCS\\*.TXT", OF_READ, false, DOSERR_FILE_NOT_FOUND, "C:\\DOCS\\*.TXT"},
         {"B:\\FILE", OF_READ, false, DOSERR_DRIVE_NOT_READY, "B:\\FILE"},
         {"some\\new\\..\\name.cfg", OF_PARSE, true, 0, "C:\\SOME\\NAME.CFG"},
+        {"C:\\RO.TXT", OF_READ, true, 0, "C:\\RO.TXT"},
+        {"C:\\RO.TXT", OF_WRITE, false, DOSERR_ACCESS_DENIED, "C:\\RO.TXT"},
+        {"C:\\RO.TXT", OF_CREATE, false, DOSERR_ACCESS_DENIED, "C:\\RO.TXT"},
     };
     for (const auto& c : cases) {
         OFSTRUCT of{};
@@ -43,6 +50,7 @@ TEST_F(FileTest, OpenFileFlags) {
             EXPECT_EQ(_lclose(h), 0);
         }
     }
+    EXPECT_EQ(Read(C("ro.txt")), "read only");
     OFSTRUCT of{};
     EXPECT_EQ(OpenFile("nothing\\here", &of, OF_PARSE), 0);
     EXPECT_FALSE(Exists(C("nothing")));

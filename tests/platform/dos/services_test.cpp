@@ -165,6 +165,11 @@ TEST_F(ServicesTest, IoctlRemovableAnswers) {
     } cases[] = {{1, 0}, {2, 0}, {3, 1}, {4, 1}, {0, 1}, {5, DOSERR_INVALID_DRIVE},
                  {27, DOSERR_INVALID_DRIVE}};
     for (const auto& c : cases) EXPECT_EQ(DosIoctlIsRemovable(c.drive), c.ax) << c.drive;
+    // A, B (floppy drives, with or without a disk), C, D and nothing else.
+    SetDrive('Z', "");
+    EXPECT_EQ(DosGetDriveMap(), 0x0Fu);
+    SetDrive('Z', "/");
+    EXPECT_EQ(DosGetDriveMap(), 0x0Fu | (1u << 25));
 }
 
 TEST_F(ServicesTest, VersionDateAndTime) {
