@@ -8,33 +8,35 @@
 namespace qel::gdi {
 namespace {
 
-// Source pixels of one transfer, in the source's domain, with a way to turn
-// them into destination values.
+// A snapshot of the source pixels one transfer reads (the part of the
+// source rectangle inside its surface), in the source's domain. Taken first,
+// so that moves within one surface read the old pixels.
 struct SourceBuf {
-    int left = 0, top = 0, w = 0, h = 0;  // source surface pixels
+    int left = 0, top = 0, w = 0, h = 0;  // surface pixels
     std::vector<std::uint32_t> v;
-    std::vector<std::uint8_t> valid;
+    bool Get(int sx, int sy, std::uint32_t* out) const {
+        sx -= left;
+        sy -= top;
+        if (sx < 0 || sy < 0 || sx >= w || sy >= h) return false;
+        *out = v[static_cast<std::size_t>(sy) * w + sx];
+        return true;
+    }
 };
 
 SourceBuf ReadSource(const Target& src, RECT r) {
     SourceBuf b;
+    RECT bounds{0, 0, static_cast<std::int16_t>(src.surf->width),
+                static_cast<std::int16_t>(src.surf->height)};
+    if (!RectIntersect(r, bounds, &r)) return b;
     b.left = r.left;
     b.top = r.top;
     b.w = r.right - r.left;
     b.h = r.bottom - r.top;
-    b.v.assign(static_cast<std::size_t>(b.w) * b.h, 0);
-    b.valid.assign(static_cast<std::size_t>(b.w) * b.h, 0);
+    b.v.resize(static_cast<std::size_t>(b.w) * b.h);
     for (int y = 0; y < b.h; ++y) {
-        int sy = r.top + y;
-        if (sy < 0 || sy >= src.surf->height) continue;
-        const std::uint32_t* row = src.surf->Row(sy);
-        for (int x = 0; x < b.w; ++x) {
-            int sx = r.left + x;
-            if (sx < 0 || sx >= src.surf->width) continue;
-            std::size_t i = static_cast<std::size_t>(y) * b.w + x;
-            b.v[i] = Encode(src.domain, row[sx]);
-            b.valid[i] = 1;
-        }
+        const std::uint32_t* row = src.surf->Row(r.top + y) + r.left;
+        std::uint32_t* out = b.v.data() + static_cast<std::size_t>(y) * b.w;
+        for (int x = 0; x < b.w; ++x) out[x] = Encode(src.domain, row[x]);
     }
     return b;
 }
@@ -47,8 +49,7 @@ struct Converter {
         if (from == to) return s;
         if (from == Domain::Mono) return s ? monoBg : monoFg;
         if (to == Domain::Mono) return s == srcBk ? 0xFFFFFFu : 0u;
-        // Between colour domains.
-        return Encode(to, Decode(from, s));
+        return Encode(to, Decode(from, s));  // between colour domains
     }
 };
 
@@ -60,29 +61,18 @@ Converter MakeConverter(DCObj& dst, Domain dd, DCObj& src, Domain sd) {
     return c;
 }
 
-template <class Op>
-void Combine(Target& t, const RECT& r, const RealBrush& brush, Op op, bool needDest,
-             const std::vector<int>& colMap, const std::vector<int>& rowMap, int destLeft,
-             int destTop, const std::vector<std::uint32_t>& sv,
-             const std::vector<std::uint8_t>& valid, int bw) {
-    for (int y = r.top; y < r.bottom; ++y) {
-        int sy = rowMap[static_cast<std::size_t>(y - destTop)];
-        std::uint32_t* row = t.surf->Row(y);
-        for (int x = r.left; x < r.right; ++x) {
-            int sx = colMap[static_cast<std::size_t>(x - destLeft)];
-            std::size_t i = static_cast<std::size_t>(sy) * bw + sx;
-            if (!valid[i]) continue;
-            std::uint32_t d = needDest ? Encode(t.domain, row[x]) : 0;
-            std::uint32_t p = brush.null ? 0 : brush.At(x, y);
-            row[x] = Decode(t.domain, op(p, sv[i], d));
-        }
-    }
+// Source span [lo, hi) of destination index j of n, for a source of sn.
+void SourceRange(int j, int n, int sn, bool mirror, int* lo, int* hi) {
+    int jj = mirror ? n - 1 - j : j;
+    *lo = static_cast<int>(static_cast<long>(jj) * sn / n);
+    *hi = static_cast<int>(static_cast<long>(jj + 1) * sn / n);
+    if (*hi <= *lo) *hi = *lo + 1;
 }
 
 // The general transfer. Extents may be negative (mirroring); a BitBlt is the
 // case of equal extents.
 BOOL Transfer(HDC hdcDest, int x, int y, int dw, int dh, HDC hdcSrc, int xs, int ys, int sw,
-              int sh, DWORD rop, bool stretch) {
+              int sh, DWORD rop) {
     DCObj* dst = DCOf(hdcDest);
     if (!dst) return FALSE;
     const std::uint8_t code = static_cast<std::uint8_t>((rop >> 16) & 0xFF);
@@ -102,8 +92,8 @@ BOOL Transfer(HDC hdcDest, int x, int y, int dw, int dh, HDC hdcSrc, int xs, int
     Target st = TargetOf(*src);
     if (!dt.surf || !st.surf) return FALSE;
 
-    // Destination and source rectangles in surface pixels, and whether the
-    // image is mirrored on each axis.
+    // Destination and source rectangles in surface pixels; pixels run from
+    // the given corner in the direction of the extent's sign.
     POINT d0 = ToDevice(dst->st, x, y);
     POINT s0 = ToDevice(src->st, xs, ys);
     const int adw = std::abs(dw), adh = std::abs(dh), asw = std::abs(sw), ash = std::abs(sh);
@@ -113,68 +103,64 @@ BOOL Transfer(HDC hdcDest, int x, int y, int dw, int dh, HDC hdcSrc, int xs, int
     const int sTop = (sh > 0 ? s0.y : s0.y + sh + 1) + st.origin.y;
     const bool mirrorX = (dw < 0) != (sw < 0), mirrorY = (dh < 0) != (sh < 0);
 
-    SourceBuf sb = ReadSource(st, RECT{static_cast<std::int16_t>(sLeft),
-                                       static_cast<std::int16_t>(sTop),
-                                       static_cast<std::int16_t>(sLeft + asw),
-                                       static_cast<std::int16_t>(sTop + ash)});
+    // Only what the clip lets through is computed.
+    RECT area{static_cast<std::int16_t>(std::max(dLeft, -32768)),
+              static_cast<std::int16_t>(std::max(dTop, -32768)),
+              static_cast<std::int16_t>(std::min(dLeft + adw, 32767)),
+              static_cast<std::int16_t>(std::min(dTop + adh, 32767))};
+    RECT visible;
+    if (!RectIntersect(area, dt.clip->Bounds(), &visible)) return TRUE;
 
-    // Shrinking with BLACKONWHITE / WHITEONBLACK merges the dropped pixels
-    // into the kept ones, in the source's own format.
+    // Per destination column and row: the source span. Shrinking with
+    // BLACKONWHITE / WHITEONBLACK merges the dropped pixels into the kept
+    // ones, in the source's own format; otherwise one source pixel is taken.
     const int mode = dst->st.stretchMode;
-    std::vector<int> colMap(static_cast<std::size_t>(adw)), rowMap(static_cast<std::size_t>(adh));
-    std::vector<std::uint32_t> sv;
-    std::vector<std::uint8_t> valid;
-    int bw = 0;
-    if (!stretch || (asw == adw && ash == adh)) {
-        for (int i = 0; i < adw; ++i) colMap[static_cast<std::size_t>(i)] = mirrorX ? adw - 1 - i : i;
-        for (int i = 0; i < adh; ++i) rowMap[static_cast<std::size_t>(i)] = mirrorY ? adh - 1 - i : i;
-        sv = std::move(sb.v);
-        valid = std::move(sb.valid);
-        bw = sb.w;
-    } else {
-        // One merged source value per destination pixel.
-        auto range = [](int j, int n, int sn, bool mirror, int* lo, int* hi) {
-            int jj = mirror ? n - 1 - j : j;
-            *lo = static_cast<int>(static_cast<long>(jj) * sn / n);
-            *hi = static_cast<int>(static_cast<long>(jj + 1) * sn / n);
-            if (*hi <= *lo) *hi = *lo + 1;
-        };
-        const bool merge = mode == BLACKONWHITE || mode == WHITEONBLACK;
-        const bool andMerge = mode == BLACKONWHITE;
-        bw = adw;
-        sv.assign(static_cast<std::size_t>(adw) * adh, 0);
-        valid.assign(static_cast<std::size_t>(adw) * adh, 0);
-        for (int j = 0; j < adh; ++j) {
-            int ylo, yhi;
-            range(j, adh, ash, mirrorY, &ylo, &yhi);
-            if (!merge) yhi = ylo + 1;
-            for (int i = 0; i < adw; ++i) {
-                int xlo, xhi;
-                range(i, adw, asw, mirrorX, &xlo, &xhi);
-                if (!merge) xhi = xlo + 1;
-                bool any = false;
-                std::uint32_t acc = 0;
-                for (int yy = ylo; yy < yhi; ++yy)
-                    for (int xx = xlo; xx < xhi; ++xx) {
-                        std::size_t k = static_cast<std::size_t>(yy) * sb.w + xx;
-                        if (!sb.valid[k]) continue;
-                        acc = !any ? sb.v[k] : andMerge ? (acc & sb.v[k]) : (acc | sb.v[k]);
-                        any = true;
-                    }
-                std::size_t o = static_cast<std::size_t>(j) * adw + i;
-                sv[o] = acc;
-                valid[o] = any ? 1 : 0;
-            }
-        }
-        for (int i = 0; i < adw; ++i) colMap[static_cast<std::size_t>(i)] = i;
-        for (int i = 0; i < adh; ++i) rowMap[static_cast<std::size_t>(i)] = i;
+    const bool merge = (asw > adw || ash > adh) && (mode == BLACKONWHITE || mode == WHITEONBLACK);
+    const bool andMerge = mode == BLACKONWHITE;
+    const int vw = visible.right - visible.left, vh = visible.bottom - visible.top;
+    std::vector<int> xlo(static_cast<std::size_t>(vw)), xhi(static_cast<std::size_t>(vw));
+    std::vector<int> ylo(static_cast<std::size_t>(vh)), yhi(static_cast<std::size_t>(vh));
+    int minX = 1 << 30, maxX = -(1 << 30), minY = 1 << 30, maxY = -(1 << 30);
+    for (int i = 0; i < vw; ++i) {
+        int lo, hi;
+        SourceRange(visible.left + i - dLeft, adw, asw, mirrorX, &lo, &hi);
+        if (!merge) hi = lo + 1;
+        xlo[static_cast<std::size_t>(i)] = sLeft + lo;
+        xhi[static_cast<std::size_t>(i)] = sLeft + hi;
+        minX = std::min(minX, sLeft + lo);
+        maxX = std::max(maxX, sLeft + hi);
     }
+    for (int j = 0; j < vh; ++j) {
+        int lo, hi;
+        SourceRange(visible.top + j - dTop, adh, ash, mirrorY, &lo, &hi);
+        if (!merge) hi = lo + 1;
+        ylo[static_cast<std::size_t>(j)] = sTop + lo;
+        yhi[static_cast<std::size_t>(j)] = sTop + hi;
+        minY = std::min(minY, sTop + lo);
+        maxY = std::max(maxY, sTop + hi);
+    }
+    auto clamp16 = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
+    SourceBuf sb = ReadSource(st, RECT{clamp16(minX), clamp16(minY), clamp16(maxX), clamp16(maxY)});
 
-    // Into destination values.
-    Converter conv = MakeConverter(*dst, dt.domain, *src, st.domain);
-    if (conv.from != conv.to)
-        for (auto& v : sv) v = conv(v);
+    auto sourceAt = [&](int i, int j, std::uint32_t* out) {
+        const int x0 = xlo[static_cast<std::size_t>(i)], y0 = ylo[static_cast<std::size_t>(j)];
+        if (!merge) return sb.Get(x0, y0, out);
+        bool any = false;
+        std::uint32_t acc = 0, v;
+        // Only the part of the span inside the snapshot can contribute.
+        const int ya = std::max(y0, sb.top), yb = std::min(yhi[static_cast<std::size_t>(j)], sb.top + sb.h);
+        const int xa = std::max(x0, sb.left), xb = std::min(xhi[static_cast<std::size_t>(i)], sb.left + sb.w);
+        for (int yy = ya; yy < yb; ++yy)
+            for (int xx = xa; xx < xb; ++xx) {
+                if (!sb.Get(xx, yy, &v)) continue;
+                acc = !any ? v : andMerge ? (acc & v) : (acc | v);
+                any = true;
+            }
+        *out = acc;
+        return any;
+    };
 
+    const Converter conv = MakeConverter(*dst, dt.domain, *src, st.domain);
     RealBrush brush;
     if (RopUsesPattern(code)) {
         brush = RealizeBrush(*dst, dst->st.brush);
@@ -182,28 +168,33 @@ BOOL Transfer(HDC hdcDest, int x, int y, int dw, int dh, HDC hdcSrc, int xs, int
     }
     const bool needDest = RopUsesDest(code);
     const std::uint32_t mask = DomainMask(dt.domain);
-    RECT area{static_cast<std::int16_t>(dLeft), static_cast<std::int16_t>(dTop),
-              static_cast<std::int16_t>(dLeft + adw), static_cast<std::int16_t>(dTop + adh)};
+    auto run = [&](const RECT& r, auto op) {
+        for (int yy = r.top; yy < r.bottom; ++yy) {
+            std::uint32_t* row = dt.surf->Row(yy);
+            const int j = yy - visible.top;
+            for (int xx = r.left; xx < r.right; ++xx) {
+                std::uint32_t s;
+                if (!sourceAt(xx - visible.left, j, &s)) continue;
+                s = conv(s);
+                const std::uint32_t d = needDest ? Encode(dt.domain, row[xx]) : 0;
+                const std::uint32_t p = brush.null ? 0 : brush.At(xx, yy);
+                row[xx] = Decode(dt.domain, op(p, s, d) & mask);
+            }
+        }
+    };
     for (const RECT& c : dt.clip->Rects()) {
         RECT r;
-        if (!RectIntersect(c, area, &r)) continue;
+        if (!RectIntersect(c, visible, &r)) continue;
         AddDirty(dt, r);
-        auto run = [&](auto op) {
-            Combine(dt, r, brush, op, needDest, colMap, rowMap, dLeft, dTop, sv, valid, bw);
-        };
+        using U = std::uint32_t;
         switch (code) {
-        case 0xCC: run([](std::uint32_t, std::uint32_t s, std::uint32_t) { return s; }); break;
-        case 0x33: run([mask](std::uint32_t, std::uint32_t s, std::uint32_t) { return ~s & mask; }); break;
-        case 0x88: run([](std::uint32_t, std::uint32_t s, std::uint32_t d) { return s & d; }); break;
-        case 0xEE: run([](std::uint32_t, std::uint32_t s, std::uint32_t d) { return s | d; }); break;
-        case 0x66: run([](std::uint32_t, std::uint32_t s, std::uint32_t d) { return s ^ d; }); break;
-        case 0xCA:
-            run([](std::uint32_t p, std::uint32_t s, std::uint32_t d) { return (p & s) | (~p & d); });
-            break;
-        default:
-            run([code, mask](std::uint32_t p, std::uint32_t s, std::uint32_t d) {
-                return Rop3(code, p, s, d) & mask;
-            });
+        case 0xCC: run(r, [](U, U s, U) { return s; }); break;
+        case 0x33: run(r, [](U, U s, U) { return ~s; }); break;
+        case 0x88: run(r, [](U, U s, U d) { return s & d; }); break;
+        case 0xEE: run(r, [](U, U s, U d) { return s | d; }); break;
+        case 0x66: run(r, [](U, U s, U d) { return s ^ d; }); break;
+        case 0xCA: run(r, [](U p, U s, U d) { return (p & s) | (~p & d); }); break;
+        default: run(r, [code](U p, U s, U d) { return Rop3(code, p, s, d); });
         }
     }
     return TRUE;
@@ -222,14 +213,13 @@ BOOL BitBlt(HDC hdcDest, int x, int y, int nWidth, int nHeight, HDC hdcSrc, int 
         if (nWidth < 0) { x += nWidth; xSrc += nWidth; nWidth = -nWidth; }
         if (nHeight < 0) { y += nHeight; ySrc += nHeight; nHeight = -nHeight; }
     }
-    return Transfer(hdcDest, x, y, nWidth, nHeight, hdcSrc, xSrc, ySrc, nWidth, nHeight, dwRop,
-                    false);
+    return Transfer(hdcDest, x, y, nWidth, nHeight, hdcSrc, xSrc, ySrc, nWidth, nHeight, dwRop);
 }
 
 BOOL StretchBlt(HDC hdcDest, int x, int y, int nWidth, int nHeight, HDC hdcSrc, int xSrc,
                 int ySrc, int nSrcWidth, int nSrcHeight, DWORD dwRop) {
     return Transfer(hdcDest, x, y, nWidth, nHeight, hdcSrc, xSrc, ySrc, nSrcWidth, nSrcHeight,
-                    dwRop, true);
+                    dwRop);
 }
 
 BOOL PatBlt(HDC hdc, int x, int y, int nWidth, int nHeight, DWORD dwRop) {

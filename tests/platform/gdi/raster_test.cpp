@@ -301,3 +301,21 @@ TEST(Raster, FitAspectStyleStretchOfMonochromePicture) {
     EXPECT_GE(whiteRows, 1);
     EXPECT_LE(whiteRows, 2);
 }
+
+TEST(Raster, SourceOutsideItsBitmapLeavesDestinationAndHugeExtentsAreClipped) {
+    BYTE black[8] = {};
+    MemDC src(CreateBitmap(4, 4, 1, 1, black));
+    Canvas c(8, 8, 0x0000FF);
+    BitBlt(c.dc, 0, 0, 8, 8, src.dc, -2, -2, SRCCOPY);
+    EXPECT_EQ(c.Ink(0x0000FF), R(2, 2, 6, 6));
+    // A destination far larger than the window costs only what is visible.
+    Canvas big(16, 16, 0x0000FF);
+    EXPECT_TRUE(StretchBlt(big.dc, -30000, -30000, 32000, 32000, src.dc, 0, 0, 4, 4, SRCCOPY));
+    EXPECT_EQ(big.At(15, 15), 0u);
+    EXPECT_TRUE(StretchBlt(big.dc, 0, 0, 16, 16, src.dc, 0, 0, 30000, 30000, SRCCOPY));
+    // Unknown DCs are refused; a ROP without source needs none.
+    EXPECT_FALSE(BitBlt(big.dc, 0, 0, 1, 1, 0, 0, 0, SRCCOPY));
+    EXPECT_TRUE(BitBlt(big.dc, 0, 0, 1, 1, 0, 0, 0, WHITENESS));
+    EXPECT_EQ(big.At(0, 0), 0xFFFFFFu);
+    EXPECT_FALSE(BitBlt(0, 0, 0, 1, 1, src.dc, 0, 0, SRCCOPY));
+}
