@@ -554,6 +554,10 @@ void X11Backend::SetShowState(BackendWindow w, WindowShowState s) {
     if (!HasWindowManager()) return;  // the platform's own placement does it all
     win->requested = s;
     win->requestedAt = Ticks();
+    // Seen meanwhile: the old state, and a normal window between an icon and a zoom.
+    win->passing = {old};
+    if (old == WindowShowState::Iconic && s == WindowShowState::Zoomed)
+        win->passing.push_back(WindowShowState::Normal);
     Atom mv = A("_NET_WM_STATE_MAXIMIZED_VERT"), mh = A("_NET_WM_STATE_MAXIMIZED_HORZ");
     if (!win->visible) {
         // Not mapped: the window manager reads the properties when it maps it.
@@ -932,8 +936,10 @@ void X11Backend::CheckState(BackendWindow bw) {
             win->requested.reset();
             return;
         }
-        // Still on its way; a window manager that refuses is believed later.
-        if (Ticks() - win->requestedAt < 2000) return;
+        // A state on the way there is not news; anything else is the user's
+        // doing, and a window manager that refuses is believed after a while.
+        bool onTheWay = std::find(win->passing.begin(), win->passing.end(), *seen) != win->passing.end();
+        if (onTheWay && Ticks() - win->requestedAt < 2000) return;
         win->requested.reset();
     }
     if (*seen == win->state) return;

@@ -120,6 +120,7 @@ private:
         // A state the platform asked for that the window manager has not shown yet.
         std::optional<WindowShowState> requested;
         DWORD requestedAt = 0;
+        std::vector<WindowShowState> passing;  // states seen on the way to it
         Image image;
     };
     struct PendingStart {

@@ -584,9 +584,12 @@ TEST_F(X11WithWm, MinimiseAndZoomRoundTrips) {
     auto zoomed = Await(*b, [&](const BackendEvent& ev) { return ev.kind == Kind::State; });
     ASSERT_TRUE(zoomed);
     EXPECT_EQ(zoomed->state, WindowShowState::Zoomed);
-    auto size = Await(*b, [&](const BackendEvent& ev) { return ev.kind == Kind::Configure; });
+    // The whole work area, though the state may be told before the new size.
+    auto size = Await(*b, [&](const BackendEvent& ev) {
+        return ev.kind == Kind::Configure && ev.rect.right - ev.rect.left == 640;
+    });
     ASSERT_TRUE(size);
-    EXPECT_EQ(size->rect.right - size->rect.left, 640);
+    EXPECT_EQ(size->rect.bottom - size->rect.top, 512);
 }
 
 TEST_F(X11WithWm, ActivationFollowsTheWindowManager) {
