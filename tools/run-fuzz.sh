@@ -6,22 +6,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs="${1:-60}"
-out=build/fuzz
-mkdir -p "$out/obj" "$out/corpus"
-CXX="${CXX_FUZZ:-clang++-14}"
-flags=(-std=c++20 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -I.)
-srcs=(platform/kernel/*.cpp platform/dos/*.cpp platform/user/*.cpp platform/user/*/*.cpp
-      platform/gdi/*.cpp store/*.cpp resources/store/*.cpp tests/store/fuzz/reader.cpp
-      tests/store/fuzz/fuzz_reader.cpp)
-objs=()
-for s in "${srcs[@]}"; do
-  [[ -f "$s" ]] || continue
-  o="$out/obj/$(echo "$s" | tr '/' '_').o"
-  if [[ ! -f "$o" || "$s" -nt "$o" ]]; then "$CXX" "${flags[@]}" -c "$s" -o "$o"; fi
-  objs+=("$o")
-done
-libs=$(pkg-config --libs freetype2 fontconfig libpng x11 xext 2>/dev/null || true)
-"$CXX" -fsanitize=fuzzer,address,undefined "${objs[@]}" $libs -o "$out/fuzz_reader"
-cp -n tests/store/fuzz/corpus/* "$out/corpus/" 2>/dev/null || true
-"$out/fuzz_reader" -max_total_time="$secs" -max_len=8192 -rss_limit_mb=1024 \
-  -artifact_prefix=tests/store/fuzz/crashes/ "$out/corpus" tests/store/fuzz/corpus
+san="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DCMAKE_CXX_FLAGS="$san" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DQEL_STORE_FUZZ=ON >/dev/null
+cmake --build build/fuzz --target store_fuzz_reader -j 8
+mkdir -p build/fuzz/corpus
+cp -n tests/store/fuzz/corpus/* build/fuzz/corpus/ 2>/dev/null || true
+build/fuzz/tests/store/store_fuzz_reader -max_total_time="$secs" -max_len=8192 \
+  -rss_limit_mb=2048 -artifact_prefix=tests/store/fuzz/crashes/ \
+  build/fuzz/corpus tests/store/fuzz/corpus
