@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -79,7 +80,13 @@ struct Match {
 // Asks fontconfig for one family; answers false unless that family itself
 // (not a substitute) is installed.
 bool MatchFamily(const char* family, bool bold, bool italic, Match* out) {
-    static bool inited = FcInit();
+    static bool inited = [] {
+        if (!FcInit()) return false;
+        // Hands fontconfig's configuration back at exit, so that leak checks
+        // see only our own allocations.
+        std::atexit(FcFini);
+        return true;
+    }();
     if (!inited) return false;
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
