@@ -140,7 +140,7 @@ WORD ErrnoToDos(int err, int index, bool pathContext) {
     case ENOENT: return pathContext ? DOSERR_PATH_NOT_FOUND : DOSERR_FILE_NOT_FOUND;
     case ENOTDIR: case ENAMETOOLONG: case ELOOP: return DOSERR_PATH_NOT_FOUND;
     case EACCES: case EPERM: case EEXIST: case EISDIR: case ENOTEMPTY: case ETXTBSY:
-    case EBUSY:
+    case EBUSY: case EINVAL:
         return DOSERR_ACCESS_DENIED;
     case EMFILE: case ENFILE: return DOSERR_TOO_MANY_OPEN_FILES;
     case ENOMEM: case EAGAIN: return DOSERR_INSUFFICIENT_MEMORY;
@@ -162,7 +162,8 @@ WORD ErrnoToDos(int err, int index, bool pathContext) {
 void SyncHostCwd() {
     Table& t = table();
     const DriveState& d = t.drives[t.current];
-    if (!d.drive.assigned) return;
+    struct stat st{};
+    if (!d.drive.assigned || ::stat(d.drive.root.c_str(), &st) != 0) return;  // no disk: no error yet
     std::string dos = std::string(1, static_cast<char>('A' + t.current)) + ":\\" +
                       d.drive.currentDir;
     std::string host;

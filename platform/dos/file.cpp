@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <map>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -25,7 +26,21 @@ struct OpenHandle {
     int drive = -1;
     bool writable = false;
     bool duplicate = false;  // closing it commits the file
+    std::string dir;         // host directory holding the file's entry
 };
+
+// The data and the directory entry reach the disk.
+WORD Commit(const OpenHandle& h) {
+    if (::fsync(h.fd) != 0 && errno != EINVAL && errno != EROFS) return ErrnoToDos(errno, h.drive);
+    if (!h.dir.empty()) {
+        int d = ::open(h.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (d >= 0) {
+            ::fsync(d);
+            ::close(d);
+        }
+    }
+    return 0;
+}
 
 // DOS handles 0..4 are the standard devices; files start at 5.
 constexpr int kFirstHandle = 5;
@@ -86,7 +101,9 @@ WORD OpenResolved(const Resolved& r, int access, bool create, int& handle) {
         flags |= O_RDONLY;
     int fd = ::open(r.host.c_str(), flags, 0666);
     if (fd < 0) return ErrnoToDos(errno, r.drive, !r.parentExists);
-    handle = NewHandle({fd, r.drive, (flags & O_ACCMODE) != O_RDONLY, false});
+    auto slash = r.host.rfind('/');
+    std::string dir = slash == std::string::npos || slash == 0 ? "/" : r.host.substr(0, slash);
+    handle = NewHandle({fd, r.drive, (flags & O_ACCMODE) != O_RDONLY, false, dir});
     if (handle < 0) {
         ::close(fd);
         return DOSERR_TOO_MANY_OPEN_FILES;
@@ -229,7 +246,7 @@ HFILE _lclose(HFILE hFile) {
     auto it = gHandles.find(hFile);
     if (it == gHandles.end()) return HFILE_ERROR;
     int fd = it->second.fd;
-    if (it->second.duplicate) ::fsync(fd);
+    if (it->second.duplicate) Commit(it->second);
     gHandles.erase(it);
     return ::close(fd) == 0 ? 0 : HFILE_ERROR;
 }
@@ -264,8 +281,7 @@ HFILE DosDupHandle(HFILE hFile, WORD* error) {
 WORD DosCommit(HFILE hFile) {
     OpenHandle* h = Find(hFile);
     if (!h) return DOSERR_INVALID_HANDLE;
-    if (::fsync(h->fd) != 0 && errno != EINVAL && errno != EROFS) return ErrnoToDos(errno, h->drive);
-    return 0;
+    return Commit(*h);
 }
 
 WORD DosGetFileTime(HFILE hFile, WORD* date, WORD* time) {

@@ -67,6 +67,58 @@ bool IsCurrentDirOfADrive(const std::string& full) {
     return false;
 }
 
+// One DOS drive may span host file systems; a rename between them copies
+// the file and removes the original, as a rename on one disk would move it.
+WORD MoveFile(const std::string& from, const std::string& to, int drive) {
+    struct stat st{};
+    if (::stat(from.c_str(), &st) != 0) return ErrnoToDos(errno, drive);
+    if (!S_ISREG(st.st_mode)) return DOSERR_NOT_SAME_DEVICE;
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return ErrnoToDos(errno, drive);
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+    if (out < 0) {
+        int e = errno;
+        ::close(in);
+        return ErrnoToDos(e, drive);
+    }
+    char buf[65536];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (!ok) break;
+    }
+    int e = errno;
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (ok) ::futimens(out, times);
+    if (ok && ::fsync(out) != 0) ok = false;
+    ::close(in);
+    if (::close(out) != 0) ok = false;
+    if (!ok) {
+        ::unlink(to.c_str());
+        return e == ENOSPC ? DOSERR_DISK_FULL : ErrnoToDos(e ? e : EIO, drive);
+    }
+    if (::unlink(from.c_str()) != 0) {
+        e = errno;
+        ::unlink(to.c_str());
+        return ErrnoToDos(e, drive);
+    }
+    return 0;
+}
+
 std::string gEnv;
 bool gEnvValid = false;
 
@@ -157,6 +209,7 @@ WORD DosRename(LPCSTR oldPath, LPCSTR newPath) {
     }
     if (::renameat2(AT_FDCWD, from.host.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
         int e = errno;
+        if (e == EXDEV) return MoveFile(from.host, target, from.drive);
         if (e != EINVAL && e != ENOSYS) return ErrnoToDos(e, from.drive, true);
         struct stat st{};
         if (::lstat(target.c_str(), &st) == 0) return DOSERR_ACCESS_DENIED;

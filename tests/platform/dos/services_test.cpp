@@ -1,5 +1,6 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/file.h"
+#include "platform/dos/paths.h"
 #include "platform/kernel/clock.h"
 
 #include "dos_test_util.h"
@@ -37,6 +38,15 @@ TEST_F(ServicesTest, CurrentDriveAndDirectoryPerDriveWithHostCwdFollowing) {
     ASSERT_EQ(DosGetCurrentDir(0, dir), 0);
     EXPECT_STREQ(dir, "");
 
+    // A floppy drive without its disk can be selected; only using it fails.
+    SetDrive('A', Tmp("floppy"), true);
+    ClearCriticalError();
+    DosSelectDisk(0);
+    EXPECT_EQ(DosGetCurrentDisk(), 0);
+    EXPECT_FALSE(LastCriticalError().has_value());
+    EXPECT_EQ(DosChangeDir("\\"), DOSERR_DRIVE_NOT_READY);
+    EXPECT_TRUE(LastCriticalError().has_value());
+    DosSelectDisk(3);
     // Unassigned drives are not selected.
     DosSelectDisk(1);
     EXPECT_EQ(DosGetCurrentDisk(), 3);
@@ -125,6 +135,28 @@ TEST_F(ServicesTest, RenameMovesWithinADriveAndChangesCase) {
     EXPECT_FALSE(Exists(C("Archive/Old.txt")));
     ASSERT_EQ(DosRemoveDir("C:\\ARCHIVE"), 0);
     EXPECT_FALSE(Exists(C("Archive")));
+}
+
+TEST_F(ServicesTest, RenameWithinADriveAcrossHostFileSystems) {
+    struct stat a{}, b{};
+    if (::stat("/dev/shm", &b) != 0 || ::stat(Tmp().c_str(), &a) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "needs /dev/shm on another file system";
+    char tmpl[] = "/dev/shm/qel-dos-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    std::string other = tmpl;
+    SetDrive('Z', "/");
+    Write(Tmp("moving.txt"), "payload");
+    std::string from = HostToDosPath(Tmp("moving.txt"));
+    std::string to = HostToDosPath(other + "/moved.txt");
+    ASSERT_EQ(to.substr(0, 3), "Z:\\");
+    EXPECT_EQ(DosRename(from.c_str(), to.c_str()), 0);
+    EXPECT_EQ(Read(other + "/MOVED.TXT"), "payload");  // new names as written
+    EXPECT_FALSE(Exists(Tmp("moving.txt")));
+    // A directory cannot be carried over.
+    fs::create_directories(Tmp("dir"));
+    EXPECT_EQ(DosRename(HostToDosPath(Tmp("dir")).c_str(), HostToDosPath(other + "/dir").c_str()),
+              DOSERR_NOT_SAME_DEVICE);
+    fs::remove_all(other);
 }
 
 TEST_F(ServicesTest, CurrentDirectoryCannotBeRemoved) {
@@ -250,6 +282,7 @@ protected:
         fs::permissions(C("Dir/locked.txt"), fs::perms::owner_write, fs::perm_options::remove);
         fs::create_directories(C("Dir/Sub"));
         fs::create_directories(C("Dir/.cache"));
+        Write(C("Dir/back\\slash"), "no DOS name reaches it");
     }
     std::vector<std::string> List(const char* pattern, WORD attr) {
         std::vector<std::string> names;
