@@ -8,7 +8,7 @@
 
 using namespace gditest;
 
-TEST(Objects, StockObjectsAndHandles) {
+TEST(GdiObjects, StockObjectsAndHandles) {
     for (int i : {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH,
                   WHITE_PEN, BLACK_PEN, NULL_PEN, OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT,
                   SYSTEM_FONT, DEVICE_DEFAULT_FONT, SYSTEM_FIXED_FONT})
@@ -22,7 +22,7 @@ TEST(Objects, StockObjectsAndHandles) {
     EXPECT_EQ(GetObject(0, sizeof lb, &lb), 0);
 }
 
-TEST(Objects, SelectAnswersOldAndDeleteRefusesSelected) {
+TEST(GdiObjects, SelectAnswersOldAndDeleteRefusesSelected) {
     Canvas c(4, 4);
     const int live = qel::gdi::LiveObjectCount();
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
@@ -47,7 +47,7 @@ TEST(Objects, SelectAnswersOldAndDeleteRefusesSelected) {
     EXPECT_FALSE(RestoreDC(c.dc, 1));  // nothing saved
 }
 
-TEST(Objects, GetObjectOfPenBitmapFont) {
+TEST(GdiObjects, GetObjectOfPenBitmapFont) {
     HPEN pen = CreatePen(PS_DOT, 3, RGB(1, 2, 3));
     LOGPEN lp{};
     GetObject(pen, sizeof lp, &lp);
@@ -73,7 +73,7 @@ TEST(Objects, GetObjectOfPenBitmapFont) {
     DeleteObject(f);
 }
 
-TEST(Bitmaps, BitsRoundTripWithRowPadding) {
+TEST(GdiBitmaps, BitsRoundTripWithRowPadding) {
     struct Case { int w, h, planes, bpp, rowBytes; } cases[] = {
         {1, 2, 1, 1, 2}, {16, 2, 1, 1, 2}, {17, 2, 1, 1, 4}, {32, 16, 1, 1, 4},
         {5, 2, 4, 1, 8}, {3, 2, 1, 4, 2}, {3, 2, 1, 8, 4}, {3, 2, 1, 24, 10},
@@ -115,7 +115,7 @@ TEST(Bitmaps, BitsRoundTripWithRowPadding) {
     EXPECT_EQ(CreateBitmap(4, 4, 3, 3, nullptr), 0);
 }
 
-TEST(Bitmaps, MemoryDCStartsWithOneMonochromePixel) {
+TEST(GdiBitmaps, MemoryDCStartsWithOneMonochromePixel) {
     HDC mem = CreateCompatibleDC(0);
     HBITMAP compat = CreateCompatibleBitmap(mem, 8, 8);
     EXPECT_TRUE(qel::gdi::IsMonochromeBitmap(compat));
@@ -150,7 +150,7 @@ const char kXbm[] =
 const char kBadXbm[] = "#define pic_width 10\nstatic char pic_bits[] = { 0x01 };";
 }  // namespace
 
-TEST(Bitmaps, LoadBitmapFromXbmResource) {
+TEST(GdiBitmaps, LoadBitmapFromXbmResource) {
     const qel::ResourceDef defs[] = {
         {RT_BITMAP, "Pic", kXbm, sizeof kXbm},
         {RT_BITMAP, "Bad", kBadXbm, sizeof kBadXbm},
@@ -175,7 +175,7 @@ TEST(Bitmaps, LoadBitmapFromXbmResource) {
     qel::ClearResources();
 }
 
-TEST(Clipping, WindowClipRegionAndUserClip) {
+TEST(GdiClipping, WindowClipRegionAndUserClip) {
     qel::Surface s;
     s.Resize(20, 10, 0xFFFFFF);
     s.dirty.clear();
@@ -210,7 +210,7 @@ TEST(Clipping, WindowClipRegionAndUserClip) {
     qel::gdi::DeleteSurfaceDC(dc);
 }
 
-TEST(Clipping, SelectClipRgnAndRegions) {
+TEST(GdiClipping, SelectClipRgnAndRegions) {
     Canvas c(10, 10);
     HRGN a = CreateRectRgn(0, 0, 6, 6);
     HRGN b = CreateRectRgn(3, 3, 9, 9);
@@ -234,7 +234,7 @@ TEST(Clipping, SelectClipRgnAndRegions) {
     DeleteObject(d);
 }
 
-TEST(Coordinates, OriginsAndConversions) {
+TEST(GdiCoordinates, OriginsAndConversions) {
     Canvas c(20, 20, 0xFFFFFF, POINT{4, 2});
     EXPECT_EQ(SetViewportOrg(c.dc, 3, 3), 0u);
     EXPECT_EQ(SetWindowOrg(c.dc, 1, 2), 0u);
@@ -256,7 +256,7 @@ TEST(Coordinates, OriginsAndConversions) {
     EXPECT_EQ(GetPixel(c.dc, 100, 0), 0xFFFFFFFFu);
 }
 
-TEST(Shapes, LinesExcludeTheLastPoint) {
+TEST(GdiShapes, LinesExcludeTheLastPoint) {
     Canvas c(10, 10);
     EXPECT_EQ(MoveTo(c.dc, 1, 1), 0u);
     LineTo(c.dc, 5, 1);
@@ -276,7 +276,7 @@ TEST(Shapes, LinesExcludeTheLastPoint) {
     EXPECT_EQ(d.At(5, 9), 0xFFFFFFu);
 }
 
-TEST(Shapes, RectangleOutlineAndInterior) {
+TEST(GdiShapes, RectangleOutlineAndInterior) {
     qel::gdi::SetDisplay(640, 480, false);
     Canvas c(10, 10, 0x0000FF);
     SelectObject(c.dc, GetStockObject(BLACK_PEN));
@@ -303,7 +303,7 @@ TEST(Shapes, RectangleOutlineAndInterior) {
     EXPECT_EQ(e.Ink(), R(0, 0, 12, 8));
 }
 
-TEST(Colour, NearestColourAndDeviceCaps) {
+TEST(GdiColour, NearestColourAndDeviceCaps) {
     qel::gdi::SetDisplay(640, 480, false);
     Canvas c(1, 1);
     struct { COLORREF in, out; } cases[] = {
@@ -338,7 +338,7 @@ TEST(Colour, NearestColourAndDeviceCaps) {
     DeleteObject(odd);
 }
 
-TEST(Scrolling, ScrollSurfaceMovesInsideAreaAndClip) {
+TEST(GdiScrolling, ScrollSurfaceMovesInsideAreaAndClip) {
     qel::Surface s;
     s.Resize(6, 1, 0);
     for (int x = 0; x < 6; ++x) s.Row(0)[x] = static_cast<std::uint32_t>(x + 1);

@@ -23,7 +23,7 @@ DWORD Rop(int code) { return static_cast<DWORD>(code) << 16; }
 const std::uint32_t kDst[8] = {0x000000, 0xFFFFFF, 0xAA55F0, 0x0F0F0F, 0x123456, 0xFEDCBA, 0x00FF00, 0x808080};
 const std::uint32_t kSrc[8] = {0xFFFFFF, 0x000000, 0xCC33AA, 0xF0F0F0, 0x654321, 0x0000FF, 0x5A5A5A, 0xC0C0C0};
 
-class RasterTrue : public ::testing::Test {
+class GdiRasterTrue : public ::testing::Test {
 protected:
     void SetUp() override { qel::gdi::SetDisplay(640, 480, true); }
     void TearDown() override { qel::gdi::SetDisplay(640, 480, false); }
@@ -41,7 +41,7 @@ HBITMAP ColorRow(const std::uint32_t* px, int n) {
 
 }  // namespace
 
-TEST_F(RasterTrue, AllTernaryOperationsWithColourSourceAndPattern) {
+TEST_F(GdiRasterTrue, AllTernaryOperationsWithColourSourceAndPattern) {
     // An 8 x 8 colour pattern whose first row varies, so the pattern takes
     // part per pixel.
     const std::uint32_t pat[8] = {0xF0F0F0, 0x0F0F0F, 0xFF00FF, 0x00FF00, 0x33CC99, 0xFFFFFF, 0x000000, 0xA5A5A5};
@@ -71,7 +71,7 @@ TEST_F(RasterTrue, AllTernaryOperationsWithColourSourceAndPattern) {
     DeleteObject(brush);
 }
 
-TEST_F(RasterTrue, AllTernaryOperationsWithMonochromeSourceAndPattern) {
+TEST_F(GdiRasterTrue, AllTernaryOperationsWithMonochromeSourceAndPattern) {
     // Mono source: 0 bits become the text colour, 1 bits the background.
     // Mono pattern: the same rule.
     const COLORREF text = RGB(0x12, 0x34, 0x56), bk = RGB(0xF0, 0x0F, 0xA5);
@@ -101,7 +101,7 @@ TEST_F(RasterTrue, AllTernaryOperationsWithMonochromeSourceAndPattern) {
     DeleteObject(brush);
 }
 
-TEST(Raster, MonochromeDestinationAllOperations) {
+TEST(GdiRaster, MonochromeDestinationAllOperations) {
     // Mono to mono copies bits as they are, whatever the colours.
     const BYTE s = 0xCC, d = 0xAA, p = 0xF0;
     BYTE pbits[16];
@@ -125,7 +125,7 @@ TEST(Raster, MonochromeDestinationAllOperations) {
     DeleteObject(brush);
 }
 
-TEST(Raster, ColourToMonochromeUsesSourceBackground) {
+TEST(GdiRaster, ColourToMonochromeUsesSourceBackground) {
     qel::gdi::SetDisplay(640, 480, true);
     const std::uint32_t px[4] = {0x00FF00, 0xFF0000, 0x00FF00, 0x0000FF};
     MemDC src(ColorRow(px, 4));
@@ -139,7 +139,7 @@ TEST(Raster, ColourToMonochromeUsesSourceBackground) {
     qel::gdi::SetDisplay(640, 480, false);
 }
 
-TEST(Raster, MonochromeToColourOnSixteenColours) {
+TEST(GdiRaster, MonochromeToColourOnSixteenColours) {
     // The icon case: 0 bits in the text colour, 1 bits in the background,
     // both snapped to the palette.
     qel::gdi::SetDisplay(640, 480, false);
@@ -153,7 +153,7 @@ TEST(Raster, MonochromeToColourOnSixteenColours) {
     EXPECT_EQ(c.At(7, 0), 0xC0C0C0u);
 }
 
-TEST(Raster, SixteenColourInversionStaysInPaletteAndUndoes) {
+TEST(GdiRaster, SixteenColourInversionStaysInPaletteAndUndoes) {
     qel::gdi::SetDisplay(640, 480, false);
     Canvas c(4, 1, 0xC0C0C0);
     c.s.Row(0)[1] = 0x800000;
@@ -169,7 +169,7 @@ TEST(Raster, SixteenColourInversionStaysInPaletteAndUndoes) {
     EXPECT_EQ(c.At(2, 0), 0xFFFFFFu);
 }
 
-TEST(Raster, SelectiveCopyThroughPatternBrush) {
+TEST(GdiRaster, SelectiveCopyThroughPatternBrush) {
     // 0x00CA0749: where the pattern is set the source shows, elsewhere the
     // destination stays. With a mono pattern on colour, set bits are the
     // background colour; use white background / black text so that the
@@ -199,7 +199,7 @@ TEST(Raster, SelectiveCopyThroughPatternBrush) {
     DeleteObject(brush);
 }
 
-TEST(Raster, PatBltAndPatternAlignment) {
+TEST(GdiRaster, PatBltAndPatternAlignment) {
     qel::gdi::SetDisplay(640, 480, false);
     BYTE pbits[16] = {};
     for (int i = 0; i < 8; ++i) pbits[i * 2] = 0x55;  // alternate columns
@@ -223,7 +223,7 @@ TEST(Raster, PatBltAndPatternAlignment) {
     DeleteObject(brush);
 }
 
-TEST(Raster, OverlappingCopyOnOneSurface) {
+TEST(GdiRaster, OverlappingCopyOnOneSurface) {
     // Sliding a picture by one pixel inside one window reads the old pixels.
     qel::gdi::SetDisplay(640, 480, true);
     Canvas c(6, 1, 0);
@@ -248,7 +248,7 @@ std::pair<int, int> Shrink(BYTE bits, int mode) {
 
 }  // namespace
 
-TEST(Raster, StretchModesWhenShrinking) {
+TEST(GdiRaster, StretchModesWhenShrinking) {
     struct Case {
         BYTE bits;  // top 4 bits used, 1 = white
         int mode;
@@ -264,7 +264,7 @@ TEST(Raster, StretchModesWhenShrinking) {
     for (const Case& c : cases) EXPECT_EQ(Shrink(c.bits, c.mode), c.want) << int(c.bits) << " mode " << c.mode;
 }
 
-TEST(Raster, StretchEnlargesAndMirrors) {
+TEST(GdiRaster, StretchEnlargesAndMirrors) {
     qel::gdi::SetDisplay(640, 480, true);
     const std::uint32_t px[2] = {0x111111, 0x222222};
     MemDC src(ColorRow(px, 2));
@@ -288,7 +288,7 @@ TEST(Raster, StretchEnlargesAndMirrors) {
     qel::gdi::SetDisplay(640, 480, false);
 }
 
-TEST(Raster, FitAspectStyleStretchOfMonochromePicture) {
+TEST(GdiRaster, FitAspectStyleStretchOfMonochromePicture) {
     // An 88 x 27 picture made 34 rows high, white pixels kept (mode 2).
     MemDC src(CreateBitmap(88, 27, 1, 1, nullptr));
     PatBlt(src.dc, 0, 13, 88, 1, WHITENESS);  // one white line
@@ -302,7 +302,7 @@ TEST(Raster, FitAspectStyleStretchOfMonochromePicture) {
     EXPECT_LE(whiteRows, 2);
 }
 
-TEST(Raster, SourceOutsideItsBitmapLeavesDestinationAndHugeExtentsAreClipped) {
+TEST(GdiRaster, SourceOutsideItsBitmapLeavesDestinationAndHugeExtentsAreClipped) {
     BYTE black[8] = {};
     MemDC src(CreateBitmap(4, 4, 1, 1, black));
     Canvas c(8, 8, 0x0000FF);

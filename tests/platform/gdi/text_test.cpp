@@ -43,7 +43,7 @@ std::string Face(HDC dc, HFONT f) {
 
 }  // namespace
 
-TEST(Fonts, HeightsAskedAndGot) {
+TEST(GdiFonts, HeightsAskedAndGot) {
     Canvas c(4, 4);
     for (int h : {8, 10, 12, 13, 16, 20, 24, 32}) {
         HFONT cell = Font(h), em = Font(-h);
@@ -61,7 +61,7 @@ TEST(Fonts, HeightsAskedAndGot) {
     }
 }
 
-TEST(Fonts, SystemFontLooksLikeTheOldOne) {
+TEST(GdiFonts, SystemFontLooksLikeTheOldOne) {
     Canvas c(4, 4);
     TEXTMETRIC tm = Metrics(c.dc, static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
     EXPECT_EQ(tm.tmHeight, 16);
@@ -75,7 +75,7 @@ TEST(Fonts, SystemFontLooksLikeTheOldOne) {
     EXPECT_EQ(def.tmAveCharWidth, tm.tmAveCharWidth);
 }
 
-TEST(Fonts, FacesAndNearestFallback) {
+TEST(GdiFonts, FacesAndNearestFallback) {
     Canvas c(4, 4);
     struct Case { const char* face; BYTE pitch; const char* want; bool fixed; } cases[] = {
         {"Helv", VARIABLE_PITCH | FF_SWISS, "Liberation Sans", false},
@@ -103,7 +103,7 @@ TEST(Fonts, FacesAndNearestFallback) {
     }
 }
 
-TEST(Fonts, BoldIsWiderItalicAndWidthRequests) {
+TEST(GdiFonts, BoldIsWiderItalicAndWidthRequests) {
     Canvas c(4, 4);
     const char* text = "Program Manager";
     HFONT n = Font(-13), b = Font(-13, FW_BOLD), i = Font(-13, FW_BOLD, "Helv", 1);
@@ -126,7 +126,7 @@ TEST(Fonts, BoldIsWiderItalicAndWidthRequests) {
     for (HFONT f : {n, b, i, narrow}) DeleteObject(f);
 }
 
-TEST(Text, TextOutOpaqueAndTransparent) {
+TEST(GdiText, TextOutOpaqueAndTransparent) {
     qel::gdi::SetDisplay(640, 480, false);
     Canvas c(60, 20, 0x0000FF);
     SetBkColor(c.dc, RGB(255, 255, 255));
@@ -154,7 +154,7 @@ TEST(Text, TextOutOpaqueAndTransparent) {
             ASSERT_TRUE(t.At(x, y) == 0x0000FF || t.At(x, y) == 0xFF0000);
 }
 
-TEST(Text, HighCodePageCharactersHaveGlyphs) {
+TEST(GdiText, HighCodePageCharactersHaveGlyphs) {
     // 0x80 is the euro sign in code page 1252, 0xE9 e acute.
     Canvas c(40, 20);
     int w80 = 0, wE9 = 0, w81 = 0;
@@ -168,7 +168,7 @@ TEST(Text, HighCodePageCharactersHaveGlyphs) {
     EXPECT_NE(c.Ink(), R(0, 0, 0, 0));
 }
 
-TEST(Text, DrawTextWordBreakAndAlignment) {
+TEST(GdiText, DrawTextWordBreakAndAlignment) {
     Canvas c(200, 100);
     TEXTMETRIC tm{};
     GetTextMetrics(c.dc, &tm);
@@ -209,7 +209,7 @@ TEST(Text, DrawTextWordBreakAndAlignment) {
     }
 }
 
-TEST(Text, DrawTextPrefixAndClipping) {
+TEST(GdiText, DrawTextPrefixAndClipping) {
     Canvas c(200, 40);
     TEXTMETRIC tm{};
     GetTextMetrics(c.dc, &tm);
@@ -252,7 +252,7 @@ TEST(Text, DrawTextPrefixAndClipping) {
     EXPECT_GT(n.Ink().right, 10);
 }
 
-TEST(Text, TabsExpand) {
+TEST(GdiText, TabsExpand) {
     Canvas c(10, 10);
     TEXTMETRIC tm{};
     GetTextMetrics(c.dc, &tm);
@@ -264,7 +264,7 @@ TEST(Text, TabsExpand) {
     EXPECT_EQ(LOWORD(GetTabbedTextExtent(c.dc, "a\tb", 3, 1, stops)), 50 + wb);
 }
 
-TEST(Png, RoundTripAndErrors) {
+TEST(GdiPng, RoundTripAndErrors) {
     char tmpl[] = "/tmp/gdipngXXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const std::string dir = tmpl;
