@@ -54,8 +54,11 @@ void Paint(HWND hwnd, HDC hdc) {
     GetClientRect(hwnd, &rc);
     HBRUSH bg = PrepareControlDC(hwnd, hdc, CTLCOLOR_BTN);
     COLORREF back = GetBkColor(hdc);
-    if (bg) FillRect(hdc, &rc, bg);
-    else FillRectColor(hdc, rc, back);
+    // A group box leaves what lies inside it alone.
+    if (type != BS_GROUPBOX) {
+        if (bg) FillRect(hdc, &rc, bg);
+        else FillRectColor(hdc, rc, back);
+    }
     bool enabled = IsWindowEnabled(hwnd);
     COLORREF ink = enabled ? GetTextColor(hdc) : GrayColor();
     SetBkMode(hdc, TRANSPARENT);
@@ -202,6 +205,10 @@ LONG ButtonWndProc(HWND hwnd, WORD msg, WORD wParam, LONG lParam) {
         return 0;
     case WM_NCDESTROY:
         Buttons().Erase(hwnd);
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_NCHITTEST:
+        // The mouse goes through a group box to what lies inside it.
+        if (Type(hwnd) == BS_GROUPBOX) return HTTRANSPARENT;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE: {
         DWORD t = Type(hwnd);

@@ -11,9 +11,8 @@
 namespace qel {
 
 void RegisterStandardControls() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    // Registering again is harmless: a class already there stays (tests start
+    // the window manager over between cases and call this each time).
     controls::RegisterButtonClass();
     controls::RegisterStaticClass();
     controls::RegisterEditClass();

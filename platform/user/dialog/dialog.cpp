@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/resource.h"
 #include "platform/user/controls/control_internal.h"
 #include "platform/user/controls/controls.h"
@@ -305,6 +306,10 @@ HWND CreateDialogCore(HINSTANCE hInst, const DialogTemplate* t, HWND hwndParent,
         }
     }
     state->proc = proc;
+    // Group boxes lie under the controls they hold, so the mouse reaches those.
+    for (HWND h : state->order)
+        if (IsButtonClass(h) && (StyleOf(h) & BS_TYPEMASK) == BS_GROUPBOX)
+            SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
 
     HWND first = GetNextDlgTabItem(hDlg, 0, FALSE);
     if (first && !(StyleOf(first) & WS_TABSTOP)) first = 0;
@@ -521,8 +526,14 @@ LONG DefDlgProc(HWND hDlg, WORD msg, WORD wParam, LONG lParam) {
         DlgSetFocus(target);
         return 0;
     }
-    case WM_CTLCOLOR:
-        return DefWindowProc(hDlg, msg, wParam, lParam);
+    case WM_CTLCOLOR: {
+        // Black on white, whatever the kind of control.
+        HDC hdc = static_cast<HDC>(wParam);
+        SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
+        if (HIWORD(static_cast<DWORD>(lParam)) == CTLCOLOR_SCROLLBAR) return 0;
+        return GetStockObject(WHITE_BRUSH);
+    }
     case WM_NCDESTROY: {
         LONG r = DefWindowProc(hDlg, msg, wParam, lParam);
         Dialogs().erase(hDlg);

@@ -47,6 +47,13 @@ char Mnemonic(const std::string& text);
 std::string LabelPart(const std::string& text);
 std::string KeyPart(const std::string& text);
 
+// Screen rectangle of a menu bar item (tests and the automation).
+RECT BarItemScreenRect(HWND hwnd, int index);
+// The popup windows open while a menu is tracked, outermost first.
+std::vector<HWND> OpenPopups();
+// An item's rectangle in an open popup window, client coordinates.
+RECT PopupItemRect(HWND popup, int index);
+
 // Installed into the window manager's hooks by RegisterStandardControls.
 void InstallMenuHooks();
 

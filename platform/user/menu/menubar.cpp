@@ -141,6 +141,8 @@ int BarItemAt(HWND hwnd, POINT screen) {
     return -1;
 }
 
+}  // namespace
+
 RECT BarItemScreenRect(HWND hwnd, int index) {
     HMENU h = GetMenu(hwnd);
     POINT o = BarOrigin(hwnd, nullptr);
@@ -151,6 +153,8 @@ RECT BarItemScreenRect(HWND hwnd, int index) {
     OffsetRect(&r, o.x, o.y);
     return r;
 }
+
+namespace {
 
 // ---- Popups ------------------------------------------------------------------
 
@@ -266,6 +270,20 @@ LONG PopupWndProc(HWND hwnd, WORD msg, WORD wParam, LONG lParam) {
     }
 }
 
+std::vector<HWND> g_open;  // popups of the tracking in progress
+
+}  // namespace
+
+std::vector<HWND> OpenPopups() { return g_open; }
+
+RECT PopupItemRect(HWND popup, int index) {
+    auto it = Views().find(popup);
+    if (it == Views().end() || index < 0 || index >= static_cast<int>(it->second.rects.size())) return R(0, 0, 0, 0);
+    return it->second.rects[index];
+}
+
+namespace {
+
 // ---- Tracking ----------------------------------------------------------------
 
 struct Level {
@@ -370,6 +388,7 @@ void Tracker::OpenPopup(HMENU menu, POINT at, bool selectFirst) {
     v.rects = std::move(rects);
     v.sel = -1;
     levels_.push_back(Level{menu, wnd});
+    g_open.push_back(wnd);
     ShowWindow(wnd, SW_SHOWNOACTIVATE);
     UpdateWindow(wnd);
     if (selectFirst) {
@@ -396,6 +415,7 @@ void Tracker::CloseFrom(size_t level) {
     while (levels_.size() > level) {
         HWND w = levels_.back().wnd;
         levels_.pop_back();
+        g_open.erase(std::remove(g_open.begin(), g_open.end(), w), g_open.end());
         if (IsWindow(w)) DestroyWindow(w);
     }
 }

@@ -74,7 +74,17 @@ void Layout(HWND hDlg, Box& box) {
     int maxText = std::max(cx * 20, GetSystemMetrics(SM_CXSCREEN) * 2 / 3 - 2 * margin - iconW);
     HDC dc = CreateCompatibleDC(0);
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    RECT tr = R(0, 0, maxText, 0);
+    // As wide as the widest line, up to the wrapping width.
+    int widest = 0;
+    for (size_t start = 0; start <= box.text.size();) {
+        size_t end = box.text.find('\n', start);
+        if (end == std::string::npos) end = box.text.size();
+        size_t len = end - start;
+        if (len && box.text[start + len - 1] == '\r') --len;
+        widest = std::max<int>(widest, LOWORD(GetTextExtent(dc, box.text.c_str() + start, static_cast<int>(len))));
+        start = end + 1;
+    }
+    RECT tr = R(0, 0, std::min(maxText, widest + 1), 0);
     DrawText(dc, box.text.c_str(), static_cast<int>(box.text.size()), &tr,
              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     int bw = cx * 10;
