@@ -1,0 +1,96 @@
+// Dialog 15 on the headless window manager, driven by a script.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/drives.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/strings.h"
+#include "resources/store/store_resources.h"
+#include "store/store.h"
+#include "tests/platform/user/dialogs/dialogs_fixture.h"
+
+namespace {
+
+std::string g_field, g_dir;
+BOOL g_saveEnabled;
+
+// DLGSAVEFILE as the program runs it, with a look at the dialog once it
+// has opened.
+BOOL WatchingProc(HWND hDlg, WORD msg, WORD wParam, LONG lParam) {
+    BOOL r = DLGSAVEFILE(hDlg, msg, wParam, lParam);
+    if (msg == WM_INITDIALOG) {
+        char sz[128];
+        GetDlgItemText(hDlg, IDC_SAVENAME, sz, sizeof sz);
+        g_field = sz;
+        GetDlgItemText(hDlg, IDC_SAVEDIR, sz, sizeof sz);
+        g_dir = sz;
+        g_saveEnabled = IsWindowEnabled(GetDlgItem(hDlg, IDOK));
+    }
+    return r;
+}
+
+}  // namespace
+
+class SaveDialogTest : public dlgtest::DlgTest {
+protected:
+    std::string dir_;
+    void SetUp() override {
+        DlgTest::SetUp();
+        char tmpl[] = "/tmp/store-dlg-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        mkdir((dir_ + "/MENUS").c_str(), 0755);
+        qel::dos::ResetDrives();
+        qel::dos::SetDrive('C', dir_);
+        qel::SetMessageBoxHook([](HWND, const char*, const char*, WORD t) { return qel::DefaultMessageBoxAnswer(t); });
+        StoreStartup(qel::ThisInstance(), TRUE);
+        ASSERT_TRUE(NewConfig());
+        SetSaveAsDialog([]() -> int {
+            char sz[] = "C:\\MENUS\\HOME.CFG";
+            AcceptSaveName(0, sz);
+            lstrcpy(szSaveName, sz);
+            return 1;
+        });
+        ASSERT_TRUE(SaveConfig());
+        SetSaveAsDialog(nullptr);
+        DosSelectDisk(2);
+        ASSERT_EQ(DosChangeDir("C:\\MENUS"), 0);
+    }
+    void TearDown() override {
+        StoreShutdown();
+        std::remove((dir_ + "/MENUS/HOME.CFG").c_str());
+        rmdir((dir_ + "/MENUS").c_str());
+        rmdir(dir_.c_str());
+        qel::dos::ResetDrives();
+        DlgTest::TearDown();
+    }
+    int Run(const std::string& script) {
+        HWND hwndParent = Parent();
+        Script(script);
+        return DialogBoxIndirect(1, &dlgSaveFile, hwndParent, WatchingProc);
+    }
+};
+
+TEST_F(SaveDialogTest, ProposesTheCurrentFileAndSavesOverIt) {
+    ASSERT_EQ(Run("key RETURN\n"), 1) << scriptOut;
+    EXPECT_EQ(g_field, "HOME.CFG");
+    EXPECT_EQ(g_dir, "C:\\MENUS");
+    EXPECT_TRUE(g_saveEnabled);
+    EXPECT_STREQ(szSaveName, "HOME.CFG");
+    EXPECT_TRUE(fSameFile);
+}
+
+TEST_F(SaveDialogTest, TypedNameGetsItsExtension) {
+    ASSERT_EQ(Run("type WORK\nkey RETURN\n"), 1) << scriptOut;
+    EXPECT_STREQ(szSaveName, "WORK.CFG");
+    EXPECT_FALSE(fSameFile);
+}
+
+TEST_F(SaveDialogTest, EmptyFieldDisablesSave) {
+    EXPECT_EQ(Run("key BACK\nkey RETURN\nkey ESCAPE\n"), 0) << scriptOut;
+}
