@@ -247,8 +247,8 @@ TEST_F(ServicesTest, FileDateAndTimeRoundTrip) {
     EXPECT_EQ(DosGetFileTime(h, &gd, &gt), DOSERR_INVALID_HANDLE);
     // Find first reports the same stamp.
     ASSERT_EQ(DosFindFirst("C:\\STAMP.TXT", 0), 0);
-    EXPECT_EQ(DosGetDTA()->wr_date, date);
-    EXPECT_EQ(DosGetDTA()->wr_time, time);
+    EXPECT_EQ(WORD{DosGetDTA()->wr_date}, date);  // packed: compare copies
+    EXPECT_EQ(WORD{DosGetDTA()->wr_time}, time);
 }
 
 TEST_F(ServicesTest, FileAttributes) {
@@ -335,13 +335,13 @@ TEST_F(FindTest, TransferAreaLayoutAndContents) {
     ASSERT_EQ(DosFindFirst("C:\\DIR\\README", 0), 0);
     EXPECT_EQ(DosGetDTA(), &mine);
     EXPECT_STREQ(mine.name, "README");
-    EXPECT_EQ(mine.size, 5u);
+    EXPECT_EQ(DWORD{mine.size}, 5u);
     EXPECT_EQ(mine.attrib, FA_ARCH);
     ASSERT_EQ(DosFindFirst("C:\\DIR\\LOCKED.TXT", 0), 0);
     EXPECT_EQ(mine.attrib, FA_ARCH | FA_RDONLY);
     ASSERT_EQ(DosFindFirst("C:\\DIR\\SUB", FA_DIREC), 0);
     EXPECT_EQ(mine.attrib, FA_DIREC);
-    EXPECT_EQ(mine.size, 0u);
+    EXPECT_EQ(DWORD{mine.size}, 0u);
     DosSetDTA(nullptr);
     EXPECT_NE(DosGetDTA(), &mine);
 }
