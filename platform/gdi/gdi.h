@@ -426,7 +426,23 @@ BOOL GetCharWidth(HDC hdc, WORD wFirstChar, WORD wLastChar, LPINT lpBuffer);
 #define ETO_OPAQUE 0x0002
 #define ETO_CLIPPED 0x0004
 
-// nCount -1 (DrawText) means zero-terminated. (x, y) is the cell's top left.
+#define TA_NOUPDATECP 0
+#define TA_UPDATECP 1
+#define TA_LEFT 0
+#define TA_RIGHT 2
+#define TA_CENTER 6
+#define TA_TOP 0
+#define TA_BOTTOM 8
+#define TA_BASELINE 24
+
+// Where (x, y) lies on the text: TA_LEFT/TA_RIGHT/TA_CENTER across,
+// TA_TOP/TA_BOTTOM/TA_BASELINE of the cell; TA_UPDATECP draws at the current
+// position and moves it. Applies to TextOut, ExtTextOut and TabbedTextOut.
+WORD SetTextAlign(HDC hdc, WORD wFlags);  // answers the old flags
+WORD GetTextAlign(HDC hdc);
+
+// nCount -1 (DrawText) means zero-terminated. (x, y) is the cell's top left
+// with the default alignment.
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR lpString, int nCount);
 BOOL ExtTextOut(HDC hdc, int x, int y, WORD wOptions, const RECT* lpRect, LPCSTR lpString,
                 int nCount, const int* lpDx);

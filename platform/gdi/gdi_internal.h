@@ -78,6 +78,7 @@ struct DCState {
     int stretchMode = BLACKONWHITE;
     int polyFillMode = ALTERNATE;
     int charExtra = 0;
+    int textAlign = TA_LEFT | TA_TOP;
     int mapMode = MM_TEXT;
     POINT vpOrg{0, 0}, winOrg{0, 0};
     POINT pos{0, 0};

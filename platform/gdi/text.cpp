@@ -93,18 +93,54 @@ int TabbedRun(DCObj& dc, int x, int y, const char* s, int n, int nTabs, const in
     return pos - x;
 }
 
+// The device position of a run's cell top left for the DC's alignment, the
+// run being w wide; moves the current position under TA_UPDATECP.
+POINT Aligned(DCObj& dc, int x, int y, int w) {
+    const int a = dc.st.textAlign;
+    if (a & TA_UPDATECP) {
+        x = dc.st.pos.x;
+        y = dc.st.pos.y;
+    }
+    POINT p = ToDevice(dc.st, x, y);
+    int px = p.x, py = p.y;
+    const TEXTMETRIC& tm = FontOfDC(dc).tm;
+    const int across = a & TA_CENTER;
+    if (across == TA_CENTER) px -= w / 2;
+    else if (across == TA_RIGHT) px -= w;
+    if ((a & TA_BASELINE) == TA_BASELINE) py -= tm.tmAscent;
+    else if (a & TA_BOTTOM) py -= tm.tmHeight;
+    if (a & TA_UPDATECP) {
+        int nx = across == TA_RIGHT ? x - w : across == TA_CENTER ? x : x + w;
+        dc.st.pos = POINT{static_cast<std::int16_t>(nx), static_cast<std::int16_t>(y)};
+    }
+    return POINT{static_cast<std::int16_t>(px), static_cast<std::int16_t>(py)};
+}
+
 }  // namespace
 }  // namespace qel::gdi
 
 using namespace qel;
 using namespace qel::gdi;
 
+WORD SetTextAlign(HDC hdc, WORD wFlags) {
+    DCObj* dc = DCOf(hdc);
+    if (!dc) return 0;
+    WORD old = static_cast<WORD>(dc->st.textAlign);
+    dc->st.textAlign = wFlags & (TA_UPDATECP | TA_CENTER | TA_BASELINE);
+    return old;
+}
+
+WORD GetTextAlign(HDC hdc) {
+    DCObj* dc = DCOf(hdc);
+    return dc ? static_cast<WORD>(dc->st.textAlign) : 0;
+}
+
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR s, int n) {
     DCObj* dc = DCOf(hdc);
     if (!dc) return FALSE;
     n = Length(s, n);
     if (n == 0) return TRUE;
-    POINT p = ToDevice(dc->st, x, y);
+    POINT p = Aligned(*dc, x, y, TextWidth(FontOfDC(*dc), s, n, dc->st.charExtra));
     OutputRun(*dc, p.x, p.y, s, n, nullptr, dc->st.bkMode == OPAQUE);
     return TRUE;
 }
@@ -117,7 +153,12 @@ BOOL ExtTextOut(HDC hdc, int x, int y, WORD opts, const RECT* r, LPCSTR s, int n
     if (r) devRect = ToDeviceRect(dc->st, r->left, r->top, r->right, r->bottom);
     if (r && (opts & ETO_OPAQUE)) FillDev(*dc, devRect, dc->st.bkColor, nullptr);
     const RECT* clip = r && (opts & ETO_CLIPPED) ? &devRect : nullptr;
-    POINT p = ToDevice(dc->st, x, y);
+    int w = TextWidth(FontOfDC(*dc), s, n, dc->st.charExtra);
+    if (dx) {
+        w = 0;
+        for (int i = 0; i < n; ++i) w += dx[i];
+    }
+    POINT p = Aligned(*dc, x, y, w);
     const bool opaque = dc->st.bkMode == OPAQUE && !(r && (opts & ETO_OPAQUE));
     if (!dx) {
         if (n) OutputRun(*dc, p.x, p.y, s, n, clip, opaque);
@@ -149,9 +190,12 @@ DWORD GetTabbedTextExtent(HDC hdc, LPCSTR s, int n, int nTabs, const int* tabs) 
 LONG TabbedTextOut(HDC hdc, int x, int y, LPCSTR s, int n, int nTabs, const int* tabs, int origin) {
     DCObj* dc = DCOf(hdc);
     if (!dc) return 0;
-    POINT p = ToDevice(dc->st, x, y);
+    n = Length(s, n);
+    const int w0 = TabbedRun(*dc, 0, 0, s, n, nTabs, tabs, origin - x, false, nullptr);
+    POINT p = Aligned(*dc, x, y, w0);
     POINT o = ToDevice(dc->st, origin, y);
-    int w = TabbedRun(*dc, p.x, p.y, s, Length(s, n), nTabs, tabs, o.x, true, nullptr);
+    o.x = static_cast<std::int16_t>(o.x + (p.x - ToDevice(dc->st, x, y).x));
+    int w = TabbedRun(*dc, p.x, p.y, s, n, nTabs, tabs, o.x, true, nullptr);
     return MAKELONG(static_cast<WORD>(w), static_cast<WORD>(FontOfDC(*dc).tm.tmHeight));
 }
 

@@ -292,3 +292,33 @@ TEST(GdiPng, RoundTripAndErrors) {
     std::remove(junk.c_str());
     rmdir(dir.c_str());
 }
+
+TEST(GdiText, TextAlignment) {
+    TEXTMETRIC tm{};
+    int w = 0;
+    {
+        Canvas m(1, 1);
+        GetTextMetrics(m.dc, &tm);
+        w = LOWORD(GetTextExtent(m.dc, "Ab", 2));
+    }
+    struct Case { WORD align; int left, top; } cases[] = {
+        {TA_LEFT | TA_TOP, 50, 30},
+        {TA_RIGHT | TA_TOP, 50 - w, 30},
+        {TA_CENTER | TA_BOTTOM, 50 - w / 2, 30 - tm.tmHeight},
+        {TA_LEFT | TA_BASELINE, 50, 30 - tm.tmAscent},
+    };
+    for (const Case& k : cases) {
+        Canvas c(120, 60, 0x0000FF);
+        EXPECT_EQ(SetTextAlign(c.dc, k.align), TA_LEFT | TA_TOP);
+        TextOut(c.dc, 50, 30, "Ab", 2);
+        EXPECT_EQ(c.Ink(0x0000FF), R(k.left, k.top, k.left + w, k.top + tm.tmHeight)) << k.align;
+    }
+    // TA_UPDATECP writes at the current position and advances it.
+    Canvas c(120, 60, 0x0000FF);
+    SetTextAlign(c.dc, TA_UPDATECP);
+    MoveTo(c.dc, 5, 7);
+    TextOut(c.dc, 0, 0, "Ab", 2);
+    TextOut(c.dc, 0, 0, "Ab", 2);
+    EXPECT_EQ(c.Ink(0x0000FF), R(5, 7, 5 + 2 * w, 7 + tm.tmHeight));
+    EXPECT_EQ(GetCurrentPosition(c.dc), static_cast<DWORD>(MAKELONG(5 + 2 * w, 7)));
+}
