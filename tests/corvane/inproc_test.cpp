@@ -1,0 +1,408 @@
+// The shell started inside the test on the headless display: clicks on rows
+// and titles, the input gate, row rectangles, icons, fonts, spacing, the
+// clock's refresh areas, the zoom effect and the loop's input filter.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corvane/shell.h"
+#include "frame/frame.h"
+#include "itemlist/itemlist.h"
+#include "platform/backends/headless/headless.h"
+#include "platform/dos/drives.h"
+#include "platform/gdi/dc_internal.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/clock.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/controls/register.h"
+#include "platform/user/message.h"
+#include "platform/user/paint.h"
+#include "platform/user/rect.h"
+#include "platform/user/scroll.h"
+#include "platform/user/user.h"
+#include "platform/user/window.h"
+#include "store/store.h"
+#include "tests/corvane/cfg_fixture.h"
+
+namespace {
+
+ItemDef Prog(const char* name, const char* desc, char key) {
+    ItemDef d;
+    d.name = name;
+    d.description = desc;
+    d.key = key;
+    return d;
+}
+
+const FolderDef kInner{"Inner", {Prog("Deep", "", 'D')}};
+const FolderDef kSub{"Sub Folder", []() {
+                         ItemDef f = Prog("Inner", " - one more", 'I');
+                         f.flags = ITEM_FOLDER;
+                         f.sub = &kInner;
+                         return std::vector<ItemDef>{f, Prog("Leaf", "", 'L')};
+                     }()};
+const FolderDef kTop{"Main Menu", []() {
+                         std::vector<ItemDef> v;
+                         ItemDef w = Prog("Write", " - words", 'W');
+                         w.ownIcon = true;
+                         w.iconColour = RGB(0, 0, 255);
+                         v.push_back(w);
+                         ItemDef f = Prog("Folder", " - open me", 'F');
+                         f.flags = ITEM_FOLDER;
+                         f.sub = &kSub;
+                         v.push_back(f);
+                         ItemDef n = Prog("Notepad", " - white icon", 'N');
+                         n.ownIcon = true;
+                         n.iconColour = RGB(255, 255, 255);
+                         v.push_back(n);
+                         v.push_back(Prog("Calc", "", 0));
+                         return v;
+                     }()};
+
+std::string gDir;
+
+void Pump() {
+    for (int round = 0; round < 4; ++round) {
+        MSG msg;
+        while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+            if (!FilterLoopMessage(&msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        UpdateWindow(hwndMain);
+        UpdateWindow(hwndList);
+    }
+}
+
+POINT Centre(const RECT& r) {
+    return POINT{static_cast<std::int16_t>((r.left + r.right) / 2),
+                 static_cast<std::int16_t>((r.top + r.bottom) / 2)};
+}
+
+void ClickRow(WORD i) {
+    const POINT pt = Centre(aItemRows[i].rcHit);
+    PostMessage(hwndList, WM_LBUTTONUP, 0, MAKELPARAMPOINT(pt.x, pt.y));
+    SendMessage(hwndList, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAMPOINT(pt.x, pt.y));
+}
+
+RECT TitleBox(int level) {
+    HANDLE h = hTitleRoot;
+    for (int i = 0; i < level && h; ++i) {
+        auto* n = reinterpret_cast<TitleNode*>(LocalLock(h));
+        HANDLE next = n->hDeeper;
+        LocalUnlock(h);
+        h = next;
+    }
+    auto* n = reinterpret_cast<TitleNode*>(LocalLock(h));
+    RECT r = n->rcTitle;
+    LocalUnlock(h);
+    return r;
+}
+
+void ClickTitle(int level, WORD flags = 0) {
+    const RECT r = TitleBox(level);
+    PostMessage(hwndMain, WM_LBUTTONUP, 0, 0);
+    SendMessage(hwndMain, WM_LBUTTONDOWN, flags, MAKELPARAMPOINT(r.left, r.top));
+}
+
+void GoTop() {
+    Pump();
+    if (wTitleLevels > 1) ClickTitle(0);
+    Pump();
+    MSG msg;
+    while (PeekMessage(&msg, 0, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) {
+    }
+}
+
+class ShellInProcess : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char tmpl[] = "/tmp/corvane_inproc_XXXXXX";
+        gDir = mkdtemp(tmpl);
+        std::ofstream(gDir + "/win.ini") << "[intl]\niTime=0\n";
+        setenv("QEL_WININI", (gDir + "/win.ini").c_str(), 1);
+        qel::profile::FlushCache();
+        CfgDef d;
+        d.flags = GS_DATETIME | GS_SHOWICONS;
+        d.caption = "In process";
+        d.top = &kTop;
+        ASSERT_TRUE(WriteCfg(gDir + "/TOUR.CFG", d));
+        qel::clock::UseVirtual(0);
+        auto backend = std::make_unique<qel::HeadlessBackend>(640, 480, false);
+        qel::gdi::SetDisplay(640, 480, false);
+        qel::SetCurrentBackend(std::move(backend));
+        qel::RegisterStandardControls();
+        qel::dos::ResetDrives();
+        qel::dos::SetDrive('C', gDir);
+        char cmd[] = "C:\\TOUR.CFG";
+        ASSERT_TRUE(ShellStart(qel::ThisInstance(), 0, cmd, SW_SHOWNORMAL));
+        Pump();
+    }
+    static void TearDownTestSuite() {
+        if (hwndMain) DestroyWindow(hwndMain);
+        Pump();
+        ShellEnd();
+        std::system(("rm -rf '" + gDir + "'").c_str());
+    }
+    void TearDown() override { GoTop(); }
+};
+
+TEST_F(ShellInProcess, StartsOnTheTopFolder) {
+    EXPECT_EQ(wTitleLevels, 1);
+    EXPECT_EQ(hCurDir, hRootDir);
+    EXPECT_TRUE(fReady);
+    char sz[80];
+    GetWindowText(hwndMain, sz, sizeof sz);
+    EXPECT_STREQ(sz, "Corvane  -  In process");
+    EXPECT_EQ(GetFocus(), hwndList);
+}
+
+TEST_F(ShellInProcess, RowRectanglesFollowTheFonts) {
+    RECT rc;
+    GetClientRect(hwndList, &rc);
+    const int P = wRowHeight + wRowGap;
+    const int Wb = tmBoldItalic.tmAveCharWidth;
+    for (WORD i = 0; i < 4; ++i) {
+        const ItemRow& r = aItemRows[i];
+        EXPECT_EQ(r.rcHit.left, 0);
+        EXPECT_EQ(r.rcHit.right, rc.right);
+        EXPECT_EQ(r.rcIcon.left, 31);
+        EXPECT_EQ(r.rcIcon.right - r.rcIcon.left, 34);
+        EXPECT_EQ(r.rcIcon.bottom - r.rcIcon.top, 18);
+        EXPECT_EQ(r.rcText.left, 72 + Wb - 1) << "key label after the icon column";
+        EXPECT_EQ(r.rcText.top, tmBoldItalic.tmAscent + wRowGap - 1 + i * P - tmBoldItalic.tmAscent + 1);
+        EXPECT_EQ(r.rcText.bottom - r.rcText.top, tmBoldItalic.tmHeight);
+    }
+    // Program and folder rows place their icons by their own name font.
+    EXPECT_EQ(aItemRows[0].rcIcon.top, aItemRows[0].rcText.top - 2);
+    EXPECT_EQ(aItemRows[1].rcIcon.top - P,
+              aItemRows[0].rcText.top + tmBoldItalic.tmAscent - tmBold.tmAscent - 2);
+}
+
+TEST_F(ShellInProcess, IconsOffAndTheSmallestRows) {
+    const DWORD flags = CfgGlobals.dwFlags;
+    CfgGlobals.dwFlags &= ~GS_SHOWICONS;
+    RecalcRowHeight();
+    Pump();
+    EXPECT_EQ(wRowHeight, tmBoldItalic.tmHeight);
+    EXPECT_TRUE(IsRectEmpty(&aItemRows[0].rcIcon));
+    EXPECT_EQ(aItemRows[0].rcText.left, 31) << "the key label starts at 32";
+    CfgGlobals.dwFlags = flags;
+    SetTextSize(TEXT_SMALL);
+    Pump();
+    EXPECT_LT(tmBoldItalic.tmHeight, 16);
+    EXPECT_EQ(wRowHeight, 16) << "rows are as tall as the icons";
+    SetTextSize(TEXT_MEDIUM);
+    Pump();
+}
+
+TEST_F(ShellInProcess, FontSetsComeAndGo) {
+    const HFONT hNormal = hfontNormal;
+    const HFONT hHelp = hfontHelp;
+    EXPECT_EQ(SetTextSize(CfgGlobals.wTextSize), 1);
+    EXPECT_EQ(hfontNormal, hNormal) << "the same size makes no fonts";
+    for (int i = 0; i < 3; ++i) {
+        SetTextSize(TEXT_LARGE);
+        SetTextSize(TEXT_MEDIUM);
+    }
+    SetTextSize(TEXT_LARGE);
+    EXPECT_EQ(LiveFontSets(), 1);
+    EXPECT_EQ(hfontHelp, hHelp) << "help keeps the start-up small font";
+    EXPECT_GT(tmBoldItalic.tmHeight, tmHelp.tmHeight);
+    SetTextSize(TEXT_MEDIUM);
+    Pump();
+}
+
+TEST_F(ShellInProcess, IconColoursAndTheWindowColour) {
+    HDC hdc = GetDC(hwndList);
+    // The middle rows of the test icons are all icon colour.
+    const POINT blue = {static_cast<std::int16_t>(aItemRows[0].rcIcon.left + 17),
+                        static_cast<std::int16_t>(aItemRows[0].rcIcon.top + 8)};
+    const POINT white = {static_cast<std::int16_t>(aItemRows[2].rcIcon.left + 17),
+                         static_cast<std::int16_t>(aItemRows[2].rcIcon.top + 8)};
+    EXPECT_EQ(GetPixel(hdc, blue.x, blue.y), GetNearestColor(hdc, RGB(0, 0, 255)));
+    EXPECT_NE(GetPixel(hdc, white.x, white.y), GetSysColor(COLOR_WINDOW))
+        << "an icon of the window's colour is drawn in its complement";
+    EXPECT_EQ(GetPixel(hdc, white.x, white.y), GetNearestColor(hdc, RGB(0, 0, 0)));
+    ReleaseDC(hwndList, hdc);
+}
+
+TEST_F(ShellInProcess, FoldersByMouseAndTheInputGate) {
+    ClickRow(1);
+    EXPECT_EQ(wTitleLevels, 2);
+    EXPECT_NE(hCurDir, hRootDir);
+    EXPECT_FALSE(fListPainted);
+    EXPECT_FALSE(fFramePainted);
+    // Only the main window has painted: a title click does not count yet.
+    UpdateWindow(hwndMain);
+    EXPECT_FALSE(fReady);
+    ClickTitle(0);
+    EXPECT_EQ(wTitleLevels, 2) << "clicks wait for both windows to paint";
+    Pump();
+    EXPECT_TRUE(fReady);
+    EXPECT_EQ(wTopRow, 0);
+
+    // Deeper, then a Shift+click on the top title does nothing, a plain one goes up.
+    ClickRow(0);
+    Pump();
+    EXPECT_EQ(wTitleLevels, 3);
+    ClickTitle(0, MK_SHIFT);
+    Pump();
+    EXPECT_EQ(wTitleLevels, 3);
+    ClickTitle(1);
+    Pump();
+    EXPECT_EQ(wTitleLevels, 2);
+    // The folder stays loaded for the next visit.
+    auto* fprDir = reinterpret_cast<DirRec*>(GlobalLock(hCurDir));
+    const HANDLE hInner = fprDir->entries[0].hSubDir;
+    GlobalUnlock(hCurDir);
+    EXPECT_NE(hInner, 0);
+    ClickRow(0);
+    Pump();
+    EXPECT_EQ(hCurDir, hInner);
+    // The deepest title only flashes.
+    ClickTitle(2);
+    Pump();
+    EXPECT_EQ(wTitleLevels, 3);
+}
+
+TEST_F(ShellInProcess, ClicksBesideTheTitlesReachTheList) {
+    const RECT box = TitleBox(0);
+    // Right of the title box: no title, the list gets a click at (0, 0),
+    // which hits no row.
+    SendMessage(hwndMain, WM_LBUTTONDOWN, 0, MAKELPARAMPOINT(box.right + 40, box.top + 2));
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, hwndList, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));
+    EXPECT_EQ(msg.lParam, 0);
+    Pump();
+    EXPECT_EQ(wTitleLevels, 1);
+}
+
+TEST_F(ShellInProcess, SpacingBounds) {
+    RECT rc;
+    GetWindowRect(hwndMain, &rc);
+    MoveWindow(hwndMain, rc.left, rc.top, rc.right - rc.left, 1200, TRUE);
+    Pump();
+    EXPECT_EQ(wRowGap, 10);
+    MoveWindow(hwndMain, rc.left, rc.top, rc.right - rc.left, 60, TRUE);
+    Pump();
+    EXPECT_EQ(wRowGap, 5);
+    RECT client;
+    GetClientRect(hwndMain, &client);
+    ASSERT_LT(client.bottom, ListTopFor(0, tmNormal.tmHeight, wTitleLevels, wRowGap, TRUE))
+        << "the window should end above the list's top";
+    int lo = 0, hi = 0;
+    GetScrollRange(hwndList, SB_VERT, &lo, &hi);
+    EXPECT_EQ(hi, 0) << "no row fits: no scroll bar";
+    EXPECT_EQ(wTopRow, 0);
+    MoveWindow(hwndMain, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+    Pump();
+}
+
+TEST_F(ShellInProcess, ClockRefreshAreas) {
+    ASSERT_TRUE(CfgGlobals.dwFlags & GS_DATETIME);
+    Pump();
+    struct Case {
+        const char* what;
+        void (*change)(ClockTime&);
+        const RECT* expect;
+    } cases[] = {
+        {"seconds", [](ClockTime&) {}, &rcSeconds},
+        {"minute", [](ClockTime& t) { t.wMinute = static_cast<WORD>((t.wMinute + 1) % 60); }, &rcTime},
+        {"day", [](ClockTime& t) { t.wDay = static_cast<WORD>(t.wDay % 28 + 1); }, &rcLine},
+    };
+    for (const Case& c : cases) {
+        GetClockTime(&ctPainted);
+        c.change(ctPainted);
+        ValidateRect(hwndMain, nullptr);
+        FrameTimer(TIMER_CLOCK);
+        RECT upd;
+        ASSERT_TRUE(GetUpdateRect(hwndMain, &upd, FALSE)) << c.what;
+        EXPECT_TRUE(EqualRect(&upd, c.expect)) << c.what << ": " << upd.left << "," << upd.top
+                                              << "," << upd.right << "," << upd.bottom;
+        Pump();
+    }
+    EXPECT_LT(rcSeconds.left, rcSeconds.right);
+    EXPECT_LE(rcTime.left, rcSeconds.left);
+    EXPECT_GE(rcTime.right, rcSeconds.right);
+    EXPECT_EQ(rcLine.left, 0);
+}
+
+// Inverting a strip twice must give it back; the zoom relies on that.
+bool XorRestores(HDC hdc) {
+    const COLORREF c0 = GetPixel(hdc, 2, 2);
+    PatBlt(hdc, 0, 2, 8, 1, DSTINVERT);
+    const COLORREF c1 = GetPixel(hdc, 2, 2);
+    PatBlt(hdc, 0, 2, 8, 1, DSTINVERT);
+    return c1 != c0 && GetPixel(hdc, 2, 2) == c0;
+}
+
+TEST_F(ShellInProcess, ZoomLeavesTheWindowAsItWas) {
+    Pump();
+    HDC hdc = GetDC(hwndList);
+    if (!XorRestores(hdc)) {
+        ReleaseDC(hwndList, hdc);
+        GTEST_SKIP() << "the display does not invert a strip and back (DSTINVERT twice): "
+                        "the zoom effect cannot be checked here";
+    }
+    RECT rc;
+    GetClientRect(hwndList, &rc);
+    std::vector<COLORREF> before;
+    for (int y = 0; y < rc.bottom; y += 3)
+        for (int x = 0; x < rc.right; x += 3) before.push_back(GetPixel(hdc, x, y));
+    ZoomRect(hwndList, &aItemRows[1].rcIcon, nullptr);
+    std::vector<COLORREF> after;
+    for (int y = 0; y < rc.bottom; y += 3)
+        for (int x = 0; x < rc.right; x += 3) after.push_back(GetPixel(hdc, x, y));
+    ReleaseDC(hwndList, hdc);
+    int differ = 0, first = -1;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i]) {
+            ++differ;
+            if (first < 0) first = static_cast<int>(i);
+        }
+    EXPECT_EQ(differ, 0) << "first at x " << (first % ((rc.right + 2) / 3)) * 3 << " y "
+                         << (first / ((rc.right + 2) / 3)) * 3;
+}
+
+TEST_F(ShellInProcess, LoopFilter) {
+    static int ends = 0;
+    pfnEndSaver = [] {
+        ++ends;
+        fSaverOn = FALSE;
+    };
+    struct Case {
+        WORD message;
+        BOOL saver;
+        BOOL pass;
+        int endsAfter;
+    } cases[] = {
+        {WM_KEYUP, FALSE, FALSE, 0},      {WM_KEYDOWN, FALSE, TRUE, 0},
+        {WM_MOUSEMOVE, FALSE, TRUE, 0},   {WM_TIMER, FALSE, TRUE, 0},
+        {WM_NCMOUSEMOVE, TRUE, FALSE, 1}, {WM_KEYUP, TRUE, FALSE, 1},
+        {WM_LBUTTONDOWN, TRUE, FALSE, 2}, {WM_TIMER, TRUE, TRUE, 2},
+    };
+    for (const Case& c : cases) {
+        fSaverOn = c.saver;
+        MSG msg{hwndList, c.message, 0, 0, 0, {0, 0}};
+        EXPECT_EQ(FilterLoopMessage(&msg), c.pass) << c.message;
+        EXPECT_EQ(ends, c.endsAfter) << c.message;
+    }
+    fSaverOn = FALSE;
+    SetFocus(0);
+    MSG sys{hwndMain, WM_SYSKEYDOWN, VK_MENU, 0, 0, {0, 0}};
+    EXPECT_FALSE(FilterLoopMessage(&sys)) << "system keys without focus";
+    SetFocus(hwndList);
+    EXPECT_TRUE(FilterLoopMessage(&sys));
+    pfnEndSaver = nullptr;
+}
+
+}  // namespace
