@@ -158,6 +158,7 @@ struct DOSDISKFREE {
     DWORD totalBytes;
 };
 WORD DosGetDiskFree(int drive, DOSDISKFREE* out);  // drive 0 current, 1 = A
+inline WORD DosGetFreeSpace(int drive, DOSDISKFREE* out) { return DosGetDiskFree(drive, out); }
 
 // The environment block in DOS form: "NAME=value\0" strings and a final
 // "\0". PATH holds the host PATH's directories as DOS paths joined by ";"

@@ -167,6 +167,7 @@ TEST_F(ExecTest, StartedProgramsReportToTheHookAndAreReaped) {
 }
 
 TEST_F(ExecTest, OtherChildrenAreLeftToTheirParent) {
+    ::unsetenv("QEL_PROBE_OUT");  // the probe ends at once, writing nothing
     ASSERT_EQ(DosExec("C:\\BIN\\PROBE", "", 1), 0);  // installs the reaper
     pid_t own = ::fork();
     if (own == 0) ::_exit(42);
