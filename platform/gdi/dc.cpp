@@ -107,7 +107,11 @@ bool DisplayTrueColor() { return g_display.trueColor; }
 static Domain DisplayDomain() { return g_display.trueColor ? Domain::True : Domain::Vga; }
 
 const RectRegion& DCObj::Clip() {
-    if (clipValid_) return clip_;
+    // A window surface may be resized behind a DC's back: never draw outside it.
+    const int w = !memory && surface ? surface->width : 0, h = !memory && surface ? surface->height : 0;
+    if (clipValid_ && w == clipW_ && h == clipH_) return clip_;
+    clipW_ = w;
+    clipH_ = h;
     clip_.Clear();
     if (memory) {
         if (BitmapObj* bm = BitmapOf(st.bitmap))
@@ -115,6 +119,7 @@ const RectRegion& DCObj::Clip() {
                            static_cast<std::int16_t>(bm->surf.height)});
     } else {
         clip_ = baseClip;
+        clip_.IntersectWith(RECT{0, 0, static_cast<std::int16_t>(w), static_cast<std::int16_t>(h)});
     }
     if (st.hasUserClip) {
         RectRegion u = st.userClip;

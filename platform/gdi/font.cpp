@@ -256,10 +256,11 @@ std::shared_ptr<RealFont> Realize(const LOGFONT& lf) {
         for (int i = 0; i < 27; ++i) sum += weights[i] * AdvanceOf(*f, static_cast<unsigned char>(i < 26 ? 'a' + i : ' '));
         return static_cast<int>((sum + 500) / 1000);
     };
-    if (lf.lfWidth > 0) {
+    const int reqWidth = std::min(lf.lfWidth, 512);
+    if (reqWidth > 0) {
         // A requested average width stretches the face horizontally.
         int natural = std::max(1, aveAt());
-        emX = em * lf.lfWidth / natural;
+        emX = em * reqWidth / natural;
         FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(emX * 64)),
                          static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
     }
@@ -279,7 +280,7 @@ std::shared_ptr<RealFont> Realize(const LOGFONT& lf) {
         f->advance[static_cast<std::size_t>(c)] = c < 0x20 ? 0 : AdvanceOf(*f, static_cast<unsigned char>(c));
         maxw = std::max(maxw, f->advance[static_cast<std::size_t>(c)]);
     }
-    tm.tmAveCharWidth = lf.lfWidth > 0 ? lf.lfWidth : aveAt();
+    tm.tmAveCharWidth = reqWidth > 0 ? reqWidth : aveAt();
     if (kind == Kind::Mono) tm.tmAveCharWidth = f->advance['x'];
     tm.tmMaxCharWidth = maxw;
     tm.tmWeight = (m.bold || key.synthBold) ? FW_BOLD : FW_NORMAL;

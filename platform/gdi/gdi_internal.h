@@ -103,6 +103,7 @@ struct DCObj : GdiObject {
 private:
     RectRegion clip_;
     bool clipValid_ = false;
+    int clipW_ = -1, clipH_ = -1;  // the surface size the clip was made for
 };
 
 // ---- object table ----

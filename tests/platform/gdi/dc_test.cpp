@@ -349,3 +349,19 @@ TEST(GdiScrolling, ScrollSurfaceMovesInsideAreaAndClip) {
     for (int x = 0; x < 6; ++x) EXPECT_EQ(s.Row(0)[x], want[x]) << x;
     EXPECT_FALSE(s.dirty.empty());
 }
+
+TEST(GdiClipping, SurfaceShrunkBehindTheDCIsRespected) {
+    qel::Surface s;
+    s.Resize(10, 10, 0xFFFFFF);
+    HDC dc = qel::gdi::CreateSurfaceDC(&s, POINT{0, 0}, qel::RectRegion(R(0, 0, 10, 10)));
+    RECT all = R(0, 0, 10, 10);
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    s.Resize(4, 4, 0xFFFFFF);  // no SetSurfaceDCClip
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    TextOut(dc, 0, 0, "Wide text", 9);
+    MoveTo(dc, 0, 0);
+    LineTo(dc, 9, 9);
+    EXPECT_EQ(s.Row(3)[3], 0u);
+    EXPECT_EQ(s.pixels.size(), 16u);
+    qel::gdi::DeleteSurfaceDC(dc);
+}
