@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "platform/gdi/dc_internal.h"
 #include "platform/user/hooks.h"
 #include "platform/user/wm_internal.h"
 
@@ -87,7 +88,7 @@ FrameMetrics FrameOf(const Window* w) {
         f.thick = true;
         f.frame = GetSystemMetrics(SM_CXFRAME);
     } else if ((st & WS_CAPTION) == WS_DLGFRAME ||
-               (!child && (st & WS_POPUP) && (st & DS_MODALFRAME_BIT) && !f.caption)) {
+               (!child && (st & WS_POPUP) && (st & DS_MODALFRAME_BIT))) {
         f.dialog = true;
         f.frame = GetSystemMetrics(SM_CXDLGFRAME);
     } else if (st & WS_BORDER) {
@@ -605,7 +606,7 @@ HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int x,
     } else {
         s.topLevels.push_back(h);
         w->surface = std::make_unique<qel::Surface>();
-        w->surface->Resize(nWidth, nHeight, GetSysColor(COLOR_WINDOW) & 0xFFFFFF);
+        w->surface->Resize(nWidth, nHeight, qel::gdi::ColorToPixel(GetSysColor(COLOR_WINDOW)));
         if (qel::Backend* b = CurrentBackend()) w->bw = b->CreateWindow(DescOf(w));
     }
 
