@@ -56,6 +56,11 @@ WORD OpenConfig(LPCSTR szName) {
         return 2;
     }
 
+    // Text fields end inside their fields, whatever the file holds.
+    cfg.szCaption[CAPTION_MAX] = 0;
+    cfg.abShellPassword[PASSWORD_FIELD - 1] = 0;
+    cfg.abEditorPassword[PASSWORD_FIELD - 1] = 0;
+
     const BYTE* abPassword = fEditor ? cfg.abEditorPassword : cfg.abShellPassword;
     if (abPassword[0] != 0) {
         HWND hwndOwner = storeFrame.MainWindow ? storeFrame.MainWindow() : 0;

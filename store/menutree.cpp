@@ -301,7 +301,9 @@ HANDLE LoadMenu(HANDLE hOwner, DWORD dwPos) {
         LockError("LoadMenu -- Lock failed!");
         return 0;
     }
-    ReadAt(reinterpret_cast<LPSTR>(fprM->items), dwPos + MENUDATA_HEADER, MENUITEM_SIZE * n);
+    // The header again with the items: growing the block may have let the
+    // platform drop the unlocked header in the shell.
+    ReadAt(reinterpret_cast<LPSTR>(fprM), dwPos, dwSize);
 
     HANDLE hDir = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, DirRecSize(n));
     if (!hDir) {

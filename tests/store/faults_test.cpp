@@ -45,6 +45,7 @@ protected:
     std::vector<Operation> Operations() {
         return {
             {"load", [] {}, [] { return OpenConfigFile("C:\\A.CFG"); }},
+            {"new", [this] { Fresh(); }, [] { return NewConfig() && OpenConfigFile("C:\\A.CFG"); }},
             {"open a folder", [this] { Fresh(); }, [] { return LoadAllData(hRootDir, 1, 1); }},
             {"copy", [this] { Fresh(); Select(0, 2); }, [] { return MyCopy(); }},
             {"paste", [this] { Fresh(); Select(1, 2); ASSERT_TRUE(MyCopy()); Caret(1); },

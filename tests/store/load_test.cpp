@@ -193,6 +193,14 @@ TEST_F(LoadTest, DamagedFilesNeverReachOutsideTheirBlocks) {
              f.globals().dwTopDir = f.folder(999999, 200, 1, {it});
          },
          true, nullptr},
+        {"caption and passwords without their zeros",
+         [](FileBuilder& f) {
+             std::memset(f.globals().szCaption, 'C', sizeof f.globals().szCaption);
+             std::memset(f.globals().abShellPassword, 'P', 16);
+             DWORD ss = f.appendString(std::string("\0", 1));
+             f.globals().dwTopDir = f.folder(ss, 1, 0, {});
+         },
+         true, nullptr},
         {"absurd item count",
          [](FileBuilder& f) {
              DWORD ss = f.appendString(std::string("\0", 1));
@@ -209,11 +217,14 @@ TEST_F(LoadTest, DamagedFilesNeverReachOutsideTheirBlocks) {
         if (c.message) {
             ASSERT_EQ(messages_.size(), 1u) << c.what;
             EXPECT_EQ(messages_[0].text, c.message) << c.what;
+            EXPECT_EQ(messages_[0].caption, "Tessmar (20 2818019)") << "code and size of the refused block";
         } else {
             EXPECT_TRUE(messages_.empty()) << c.what << ": " << messages_[0].text;
             auto names = ItemNames(hRootDir);
             (void)TitleOf(hRootDir);
             EXPECT_TRUE(TreeConsistent(hRootDir));
+            EXPECT_EQ(CfgGlobals.szCaption[40], 0) << c.what;
+            EXPECT_EQ(CfgGlobals.abShellPassword[15], 0) << c.what;
             // Packing and saving a damaged folder stays inside its blocks too.
             EXPECT_TRUE(PackStringSpace(hRootDir)) << c.what;
             EXPECT_TRUE(SaveAs("C:\\OUT.CFG")) << c.what;
