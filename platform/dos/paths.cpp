@@ -138,6 +138,9 @@ WORD ParseDos(const std::string& dosPath, int& drive, std::vector<std::string>& 
         if (part == "..") {
             if (!parts.empty()) parts.pop_back();
         } else if (!part.empty() && part != ".") {
+            // "NAME." is NAME with an empty extension.
+            if (part.size() > 1 && part.back() == '.' && part.find_first_not_of('.') != std::string::npos)
+                part.pop_back();
             parts.push_back(part);
         }
         i = j + 1;

@@ -39,6 +39,7 @@ TEST_F(PathsTest, DosPathsResolveToHostNamesWithoutCase) {
         {"C:\\WORK\\NEW.TXT", "Work/NEW.TXT"},     // new names as written
         {"C:\\WORK\\new.txt", "Work/new.txt"},
         {"C:\\", ""},
+        {"C:\\README.", "readme"},                // an empty extension
         {"README", "readme"},                      // relative to C:'s current dir
         {"\\WORK", "Work"},
     };
