@@ -15,6 +15,7 @@
 #include "store/store.h"
 
 #include <cstring>
+#include <string>
 
 ItemRow aItemRows[MAX_ITEMS];
 WORD wTopRow;
@@ -328,15 +329,21 @@ BOOL ItemKeyDown(WORD wKey) {
 
 namespace {
 
-// Opens the folder of item i of the locked current folder.
-void OpenFolder(DirRec* fprDir, const MenuItem& item, WORD i) {
-    HANDLE hSub = fprDir->entries[i].hSubDir;
-    if (!hSub) {
-        hSub = LoadMenu(hCurDir, item.dwSubDirPos);
-        fprDir->entries[i].hSubDir = hSub;
-        if (!hSub) return;
-    }
+// Opens the folder of item i of the current folder.
+void OpenFolder(WORD i, DWORD dwSubDirPos) {
     const HANDLE hOld = hCurDir;
+    auto* fprDir = reinterpret_cast<DirRec*>(GlobalLock(hOld));
+    if (!fprDir) {
+        InternalError("SelectItem -- can't lock fprDir");
+        return;
+    }
+    HANDLE hSub = i < fprDir->wItemCount ? fprDir->entries[i].hSubDir : 0;
+    if (!hSub && i < fprDir->wItemCount) {
+        hSub = LoadMenu(hOld, dwSubDirPos);
+        fprDir->entries[i].hSubDir = hSub;
+    }
+    GlobalUnlock(hOld);
+    if (!hSub) return;
     hCurDir = hSub;
     auto* fprDir2 = reinterpret_cast<DirRec*>(GlobalLock(hSub));
     if (!fprDir2) {
@@ -389,8 +396,9 @@ void SelectItem(WORD wIndex, BOOL fByMouse) {
         fHilite = FALSE;
         return;
     }
-    const HANDLE hDir = hCurDir;
-    auto* fprDir = hDir ? reinterpret_cast<DirRec*>(GlobalLock(hDir)) : nullptr;
+    // What the choice needs is copied out, so that nothing stays locked
+    // while a dialog runs.
+    auto* fprDir = hCurDir ? reinterpret_cast<DirRec*>(GlobalLock(hCurDir)) : nullptr;
     if (!fprDir) {
         InternalError("SelectItem -- can't lock fprDir");
         fHilite = FALSE;
@@ -399,45 +407,52 @@ void SelectItem(WORD wIndex, BOOL fByMouse) {
     }
     MenuData* fprM = LockDirMenu(fprDir);
     LPSTR lpSS = fprM ? LockDirStrings(fprDir) : nullptr;
-    BOOL fRepaint = TRUE;
+    BOOL fHave = FALSE;
+    MenuItem item{};
+    std::string strName, strHelp;
+    BYTE abPassword[PASSWORD_FIELD] = {};
     if (lpSS && wIndex < fprDir->wItemCount && wIndex < fprM->wItemCount) {
-        const MenuItem item = fprM->items[wIndex];
-        LPCSTR szName = SSString(lpSS, fprDir->wSSSize, item.wName);
-        if (fShift && fCtrl) {
-            LPCSTR szHelp = SSString(lpSS, fprDir->wSSSize, item.wHelp);
-            char szNoInfo[100];
-            if (!*szHelp) {
-                LoadString(hInst, 475, szNoInfo, sizeof szNoInfo);
-                szHelp = szNoInfo;
-            }
-            if (pfnShowInfo) pfnShowInfo(szName, szHelp);
-            fHilite = FALSE;
-            RepaintRow(wIndex);
-            fRepaint = FALSE;
-        } else {
-            BOOL fGo = TRUE;
-            if (item.dwFlags & ITEM_PASSWORD) {
-                const BYTE* abStored = reinterpret_cast<const BYTE*>(
-                    SSString(lpSS, fprDir->wSSSize, item.wPassword));
-                fGo = PasswordPrompt(hwndMain, szName, abStored) == 1;
-                fHilite = FALSE;
-                RepaintRow(wIndex);
-                fRepaint = FALSE;
-            }
-            if (fGo) {
-                if (item.dwFlags & ITEM_FOLDER) {
-                    OpenFolder(fprDir, item, wIndex);
-                    fRepaint = FALSE;
-                } else if (pfnRunItem) {
-                    // The program launch of the launch subsystem.
-                    pfnRunItem(wIndex, fShift, fCtrl);
-                }
-            }
-        }
+        fHave = TRUE;
+        item = fprM->items[wIndex];
+        strName = SSString(lpSS, fprDir->wSSSize, item.wName);
+        strHelp = SSString(lpSS, fprDir->wSSSize, item.wHelp);
+        if (item.dwFlags & ITEM_PASSWORD)
+            lstrcpyn(reinterpret_cast<LPSTR>(abPassword), SSString(lpSS, fprDir->wSSSize, item.wPassword),
+                     PASSWORD_FIELD);
     }
     if (lpSS) UnlockDirStrings(fprDir);
     if (fprM) UnlockDirMenu(fprDir);
-    GlobalUnlock(hDir);
+    GlobalUnlock(hCurDir);
+
+    BOOL fRepaint = TRUE;
+    if (fHave && fShift && fCtrl) {
+        if (strHelp.empty()) {
+            char szNoInfo[100];
+            LoadString(hInst, 475, szNoInfo, sizeof szNoInfo);
+            strHelp = szNoInfo;
+        }
+        if (pfnShowInfo) pfnShowInfo(strName.c_str(), strHelp.c_str());
+        fHilite = FALSE;
+        RepaintRow(wIndex);
+        fRepaint = FALSE;
+    } else if (fHave) {
+        BOOL fGo = TRUE;
+        if (item.dwFlags & ITEM_PASSWORD) {
+            fGo = PasswordPrompt(hwndMain, strName.c_str(), abPassword) == 1;
+            fHilite = FALSE;
+            RepaintRow(wIndex);
+            fRepaint = FALSE;
+        }
+        if (fGo) {
+            if (item.dwFlags & ITEM_FOLDER) {
+                OpenFolder(wIndex, item.dwSubDirPos);
+                fRepaint = FALSE;
+            } else if (pfnRunItem) {
+                // The program launch of the launch subsystem.
+                pfnRunItem(wIndex, fShift, fCtrl);
+            }
+        }
+    }
     fHilite = FALSE;
     if (fRepaint) RepaintRow(wIndex);
 }

@@ -110,6 +110,8 @@ protected:
         while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
         const int st = pclose(p);
         r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        // Between messages no block of the menu may stay locked.
+        EXPECT_FALSE(r.out.find("still locked between messages") != std::string::npos) << r.out;
         return r;
     }
 
@@ -308,7 +310,7 @@ TEST_F(ShellTest, ItemPasswords) {
         {"case", "type open\nkey RETURN\nkey RETURN\nkey ESCAPE\n", false},
         {"empty", "key RETURN\nkey RETURN\nkey ESCAPE\n", false},
         {"cancel", "type Open\nkey ESCAPE\n", false},
-        {"overtyped", "type Oxxxx\npress @#23 150 5\nrelease @#23 1 5\ntype Open\nkey RETURN\n", true},
+        {"overtyped", "type Oxxxx\npress @#23 60 5\nrelease @#23 1 5\ntype Open\nkey RETURN\n", true},
     };
     for (const Case& c : cases) {
         RunResult r = Run(std::string("dump\nkey V\n") + c.keys + "dump\nquit\n", "TOUR.CFG");
