@@ -210,6 +210,7 @@ RealBrush RealizeBrush(DCObj& dc, HBRUSH h) {
                 case HS_DIAGCROSS: on = x == y || x == 7 - y; break;
                 }
                 rb.v[static_cast<std::size_t>(y * 8 + x)] = on ? fg : bg;
+                if (!on && dc.st.bkMode == TRANSPARENT) rb.holes |= std::uint64_t{1} << (y * 8 + x);
             }
         break;
     }
@@ -244,11 +245,12 @@ void PatFill(DCObj& dc, const RECT& devRect, const RealBrush& b, std::uint8_t co
         AddDirty(t, r);
         for (int y = r.top; y < r.bottom; ++y) {
             std::uint32_t* row = t.surf->Row(y);
-            if (code == 0xF0 && solid) {
+            if (code == 0xF0 && solid && !b.holes) {
                 std::fill(row + r.left, row + r.right, Decode(t.domain, b.v[0]));
                 continue;
             }
             for (int x = r.left; x < r.right; ++x) {
+                if (b.Hole(x, y)) continue;
                 std::uint32_t d = Encode(t.domain, row[x]);
                 std::uint32_t p = b.null ? 0 : b.At(x, y);
                 row[x] = Decode(t.domain, Rop3(code, p, 0, d) & mask);

@@ -177,10 +177,12 @@ std::uint8_t Rop2ToRop3(int rop2);
 struct RealBrush {
     bool null = true;
     std::array<std::uint32_t, 64> v{};
-    POINT org{0, 0};  // device coordinates of the pattern's origin
-    std::uint32_t At(int devx, int devy) const {
-        return v[static_cast<std::size_t>(((devy - org.y) & 7) * 8 + ((devx - org.x) & 7))];
-    }
+    POINT org{0, 0};  // surface pixels of the pattern's origin
+    // Pattern cells left alone (the gaps of a hatched brush when TRANSPARENT).
+    std::uint64_t holes = 0;
+    static int Index(int x, int y, POINT o) { return ((y - o.y) & 7) * 8 + ((x - o.x) & 7); }
+    std::uint32_t At(int x, int y) const { return v[static_cast<std::size_t>(Index(x, y, org))]; }
+    bool Hole(int x, int y) const { return holes && ((holes >> Index(x, y, org)) & 1); }
 };
 RealBrush RealizeBrush(DCObj& dc, HBRUSH h);
 

@@ -173,6 +173,7 @@ BOOL Transfer(HDC hdcDest, int x, int y, int dw, int dh, HDC hdcSrc, int xs, int
             std::uint32_t* row = dt.surf->Row(yy);
             const int j = yy - visible.top;
             for (int xx = r.left; xx < r.right; ++xx) {
+                if (brush.Hole(xx, yy)) continue;
                 std::uint32_t s;
                 if (!sourceAt(xx - visible.left, j, &s)) continue;
                 s = conv(s);

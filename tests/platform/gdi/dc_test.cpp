@@ -365,3 +365,23 @@ TEST(GdiClipping, SurfaceShrunkBehindTheDCIsRespected) {
     EXPECT_EQ(s.pixels.size(), 16u);
     qel::gdi::DeleteSurfaceDC(dc);
 }
+
+TEST(GdiShapes, HatchBrushGapsFollowTheBackgroundMode) {
+    HBRUSH h = CreateHatchBrush(HS_HORIZONTAL, RGB(0, 0, 0));
+    RECT r = R(0, 0, 8, 8);
+    Canvas o(8, 8, 0x0000FF);
+    SetBkColor(o.dc, RGB(255, 255, 255));
+    FillRect(o.dc, &r, h);
+    Canvas t(8, 8, 0x0000FF);
+    SetBkMode(t.dc, TRANSPARENT);
+    FillRect(t.dc, &r, h);
+    int lineRow = -1;
+    for (int y = 0; y < 8; ++y)
+        if (o.At(0, y) == 0) lineRow = y;
+    ASSERT_GE(lineRow, 0);
+    for (int y = 0; y < 8; ++y) {
+        EXPECT_EQ(o.At(3, y), y == lineRow ? 0u : 0xFFFFFFu) << y;
+        EXPECT_EQ(t.At(3, y), y == lineRow ? 0u : 0x0000FFu) << y;
+    }
+    DeleteObject(h);
+}
