@@ -239,6 +239,11 @@ TEST_F(FileTest, PromptForRemovableDisk) {
     EXPECT_STREQ(buf, "disk");
     _lclose(h);
 
+    // Without a prompt installed the console says so and the open is cancelled.
+    SetInsertDiskPrompt(nullptr);
+    EXPECT_EQ(OpenFile("A:\\OTHER.CFG", &of, OF_READ | OF_PROMPT), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, DOSERR_CANCELLED);
+
     // A fixed disk is never prompted for.
     EXPECT_EQ(OpenFile("C:\\MISSING.CFG", &of, OF_READ | OF_PROMPT), HFILE_ERROR);
     EXPECT_EQ(of.nErrCode, DOSERR_FILE_NOT_FOUND);
