@@ -138,7 +138,7 @@ TEST_F(FaultTest, FailedFolderLoadsKeepTheirPlaceForTheNextSave) {
 TEST_F(FaultTest, DiskFullAtEveryWriteOfASave) {
     auto original = ReadHost("A.CFG");
     for (bool same : {true, false}) {
-        for (std::uint64_t room = 0; room < original.size(); room += 13) {
+        for (std::uint64_t room = 0; room < original.size(); ++room) {
             Fresh();
             messages_.clear();
             qel::dos::SetFreeSpaceLimit('C', room);
@@ -157,5 +157,29 @@ TEST_F(FaultTest, DiskFullAtEveryWriteOfASave) {
             EXPECT_EQ(ReadHost(same ? "A.CFG" : "B.CFG"), original);
             std::remove(HostPath("B.CFG").c_str());
         }
+    }
+}
+
+TEST_F(FaultTest, ShellLoadsUnderFailures) {
+    StoreShutdown();
+    Start(FALSE);
+    for (unsigned n = 1;; ++n) {
+        ASSERT_LT(n, 200u);
+        messages_.clear();
+        qel::mem::FailAllocation(n);
+        BOOL ok = OpenConfig("C:\\A.CFG") == 0 && LoadConfig() && LoadAllData(hRootDir, 0, 2);
+        qel::mem::ClearFaults();
+        EXPECT_LE(messages_.size(), ok ? 0u : 1u) << n;
+        if (hRootDir) {
+            EXPECT_TRUE(TreeConsistent(hRootDir)) << n;
+        }
+        // Whatever was dropped comes back from the file.
+        qel::mem::DiscardAllNow();
+        if (hRootDir) {
+            EXPECT_EQ(ItemNames(hRootDir), (std::vector<std::string>{"Write", "Games", "Tools"}));
+        }
+        StoreShutdown();
+        ASSERT_EQ(LiveGlobalBlocks(), 0u) << n;
+        if (ok) break;
     }
 }
