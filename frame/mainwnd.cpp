@@ -172,7 +172,7 @@ WORD RecalcSpacing() {
     WORD wItems = 0;
     if (hCurDir) {
         if (auto* fprDir = reinterpret_cast<DirRec*>(GlobalLock(hCurDir))) {
-            wItems = fprDir->wItemCount;
+            wItems = fprDir->wItemCount < MAX_ITEMS ? fprDir->wItemCount : MAX_ITEMS;
             GlobalUnlock(hCurDir);
         }
     }

@@ -43,7 +43,8 @@ WORD CurrentItemCount() {
             GlobalUnlock(hCurDir);
         }
     }
-    return n;
+    // The list has rows for MAX_ITEMS; a larger folder shows its first ones.
+    return n < MAX_ITEMS ? n : MAX_ITEMS;
 }
 
 int Width(HDC hdc, LPCSTR s) { return LOWORD(GetTextExtent(hdc, s, lstrlen(s))); }
@@ -314,6 +315,7 @@ BOOL ItemKeyDown(WORD wKey) {
         if (MenuData* fprM = LockDirMenu(fprDir)) {
             WORD n = fprM->wItemCount;
             if (n > fprDir->wItemCount) n = fprDir->wItemCount;
+            if (n > MAX_ITEMS) n = MAX_ITEMS;
             for (WORD i = 0; i < n && found < 0; ++i)
                 if (fprM->items[i].chKey == chUpper || fprM->items[i].chKey == chLower) found = i;
             UnlockDirMenu(fprDir);

@@ -287,6 +287,20 @@ TEST_F(ShellTest, ScrollingAndTheScrollBar) {
     EXPECT_EQ(ScrollOf(list[3])[2], 0) << "Up at the top stays";
     EXPECT_EQ(ScrollOf(list[4])[2], 6);
 
+    // A folder beyond the list's 30 rows shows its first 30.
+    FolderDef big{"Forty", {}};
+    for (int i = 0; i < 40; ++i) big.items.push_back(Prog(("Entry " + std::to_string(i)).c_str(), "", 0));
+    CfgDef bigDef;
+    bigDef.flags = 0;
+    bigDef.top = &big;
+    Cfg("BIG.CFG", bigDef);
+    r = Run("key END\ndump\nquit\n", "BIG.CFG", "QEL_SCREEN=640x200");
+    ASSERT_EQ(r.status, 0) << r.out;
+    list = Lines(r.out, "Corvane:Child");
+    ASSERT_EQ(list.size(), 1u) << r.out;
+    EXPECT_EQ(ScrollOf(list[0])[1], 30 - (12 - max)) << list[0];
+    EXPECT_EQ(ScrollOf(list[0])[2], ScrollOf(list[0])[1]);
+
     // A menu that fits has no scroll range; Page Down does nothing.
     Cfg("TOUR.CFG", Tour(0, 0));
     r = Run("key NEXT\ndump\nquit\n", "TOUR.CFG", "QEL_SCREEN=640x480");
