@@ -72,6 +72,8 @@ BOOL CommitFile(HFILE hFile, LPCSTR szPath) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return FALSE;
     int rc = ::fsync(fd);
+    int err = errno;
     ::close(fd);
-    return rc == 0 || errno == EINVAL || errno == EROFS;
+    // Some file systems cannot sync a directory; that is no failure to write.
+    return rc == 0 || err == EINVAL || err == EROFS;
 }
