@@ -43,7 +43,10 @@ LONG DlgCode(HWND hwnd, const MSG* msg = nullptr) {
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
 
-bool Usable(HWND hwnd) { return IsWindow(hwnd) && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); }
+// Shown (by its own style: the dialog itself may still be hidden) and enabled.
+bool Usable(HWND hwnd) {
+    return IsWindow(hwnd) && (StyleOf(hwnd) & WS_VISIBLE) && IsWindowEnabled(hwnd);
+}
 
 // The dialog's controls in template order, then any the program added.
 std::vector<HWND> Controls(HWND hDlg) {
@@ -180,7 +183,7 @@ static bool DoMnemonic(HWND hDlg, char ch) {
     for (size_t k = 0; k < ctls.size(); ++k) {
         size_t i = (start + k) % ctls.size();
         HWND h = ctls[i];
-        if (!IsWindowVisible(h) || MnemonicOf(h) != ch) continue;
+        if (!(StyleOf(h) & WS_VISIBLE) || MnemonicOf(h) != ch) continue;
         LONG code = DlgCode(h);
         bool isStatic = (code & DLGC_STATIC) ||
                         (IsButtonClass(h) && (StyleOf(h) & BS_TYPEMASK) == BS_GROUPBOX);
