@@ -412,6 +412,7 @@ LONG DefWindowProc(HWND hwnd, WORD msg, WORD wParam, LONG lParam) {
         int hit = static_cast<std::int16_t>(wParam);
         if (IsTop(w) && (w->style & WS_MINIMIZE)) SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, lParam);
         else if (hit == HTSYSMENU) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        else if (hit != HTCAPTION) return DefWindowProc(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);  // a quick second press
         return 0;
     }
     case WM_SYSCOMMAND: DoSysCommand(w, wParam, lParam); return 0;
