@@ -126,7 +126,9 @@ TEST_F(FileTest, HandlesAreDosNumbersAndRunOut) {
     EXPECT_EQ(OpenFile("C:\\F", &of, OF_READ), HFILE_ERROR);
     EXPECT_EQ(of.nErrCode, DOSERR_TOO_MANY_OPEN_FILES);
     for (HFILE x : open) _lclose(x);
-    EXPECT_EQ(_lopen("C:\\F", READ), 5);  // the lowest free number again
+    h = _lopen("C:\\F", READ);
+    EXPECT_EQ(h, 5);  // the lowest free number again
+    _lclose(h);
 }
 
 TEST_F(FileTest, FreeSpaceLimitGivesShortWrites) {
