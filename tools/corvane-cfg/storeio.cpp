@@ -1,0 +1,949 @@
+#include "tools/corvane-cfg/storeio.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "platform/dos/drives.h"
+#include "platform/dos/file.h"
+#include "platform/dos/paths.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/strings.h"
+#include "platform/user/msgbox/msgbox.h"
+#include "resources/store/store_resources.h"
+#include "store/store.h"
+#include "tools/corvane-cfg/ansi.h"
+
+namespace cfgtool {
+
+namespace {
+
+std::vector<std::string> g_messages;
+
+// ---- Limits of the editor's dialogs -------------------------------------------------
+
+constexpr std::size_t NAME_MAX_CHARS = 128;
+constexpr std::size_t DESCRIPTION_MAX = 128;
+constexpr std::size_t PROGRAM_MAX = 80;
+constexpr std::size_t PARAMS_MAX = 128;
+constexpr std::size_t DIRECTORY_MAX = 80;
+constexpr std::size_t FILES_MAX = 12;
+constexpr std::size_t PROMPT_MAX = 60;
+constexpr std::size_t TITLE_MAX = 128;      // a folder item's "Menu Title"
+constexpr std::size_t TOP_TITLE_MAX = 79;   // the settings dialog's top folder title
+
+// String fields of an item, in the order the store packs them.
+enum Field { F_PROGRAM, F_PARAMS, F_NAME, F_DESCRIPTION, F_HELP, F_PASSWORD, F_PROMPT, F_FILES, F_DIRECTORY, F_COUNT };
+constexpr const char* kFieldKey[F_COUNT] = {"program", "parameters", "name",  "description", "help",
+                                            "password", "prompt",    "files", "directory"};
+constexpr std::size_t kFieldOffset[F_COUNT] = {
+    offsetof(MenuItem, wProgram), offsetof(MenuItem, wParams),   offsetof(MenuItem, wName),
+    offsetof(MenuItem, wDescription), offsetof(MenuItem, wHelp), offsetof(MenuItem, wPassword),
+    offsetof(MenuItem, wPrompt),  offsetof(MenuItem, wFiles),    offsetof(MenuItem, wDirectory)};
+
+WORD GetField(const MenuItem& it, Field f) {
+    WORD w;
+    std::memcpy(&w, reinterpret_cast<const char*>(&it) + kFieldOffset[f], sizeof w);
+    return w;
+}
+void SetField(MenuItem& it, Field f, WORD w) {
+    std::memcpy(reinterpret_cast<char*>(&it) + kFieldOffset[f], &w, sizeof w);
+}
+
+bool IsFolder(DWORD flags) { return (flags & ITEM_FOLDER) != 0; }
+// The fields a record of this kind has (a folder's first four bytes are
+// the sub-folder's position).
+bool HasField(DWORD flags, Field f) { return !IsFolder(flags) || (f != F_PROGRAM && f != F_PARAMS); }
+// Fields the editor stores in upper case.
+bool IsUpperField(Field f) { return f == F_PROGRAM || f == F_DIRECTORY || f == F_FILES; }
+
+bool HasLower(const std::string& s) {
+    for (char c : s)
+        if (c >= 'a' && c <= 'z') return true;
+    return false;
+}
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string ToHexWord(std::uint32_t v) {
+    char sz[16];
+    std::snprintf(sz, sizeof sz, "#%06x", v & 0xFFFFFF);
+    return sz;
+}
+
+// ---- Dump ---------------------------------------------------------------------------------
+
+Json IconJson(const ICONBLOCK& icon) {
+    Json j;
+    if (icon.rgbColour >> 24) j["colour"] = icon.rgbColour;  // not a plain colour: keep it whole
+    else
+        j["colour"] = ToHexWord(((icon.rgbColour & 0xFF) << 16) | (icon.rgbColour & 0xFF00) |
+                                ((icon.rgbColour >> 16) & 0xFF));
+    Json rows = Json::array();
+    for (int r = 0; r < 16; ++r) {
+        std::string row;
+        for (int x = 0; x < 32; ++x) {
+            BYTE b = icon.abBits[r * 4 + x / 8];
+            row.push_back((b >> (7 - x % 8)) & 1 ? '.' : '#');
+        }
+        rows.push_back(row);
+    }
+    j["rows"] = rows;
+    return j;
+}
+
+bool AllZero(const void* p, std::size_t n) {
+    auto* b = static_cast<const BYTE*>(p);
+    for (std::size_t i = 0; i < n; ++i)
+        if (b[i]) return false;
+    return true;
+}
+
+struct FolderView {
+    const MenuData* m;
+    WORD n;
+    std::string space;
+    std::string Str(WORD off) const {
+        if (off == 0 || off >= space.size()) return "";
+        return std::string(space.c_str() + off);
+    }
+};
+
+// Whether building the readable form gives this folder's bytes back: the
+// string space as packing leaves it (a folder without items keeps only its
+// title), texts in the case the editor stores them.
+bool IsCanonical(const FolderView& v) {
+    const std::string title = v.Str(v.m->wTitle);
+    if (v.n == 0) {
+        if (v.m->wTitle == 0) return v.space == std::string(1, '\0');
+        return !title.empty() && v.m->wTitle == 1 && v.space == std::string(1, '\0') + title + '\0';
+    }
+    if (v.m->wTitle != 1) return false;
+    std::string expected(1, '\0');
+    expected += title;
+    expected.push_back('\0');
+    for (WORD i = 0; i < v.n; ++i) {
+        const MenuItem& it = v.m->items[i];
+        for (int f = 0; f < F_COUNT; ++f) {
+            Field fld = static_cast<Field>(f);
+            if (!HasField(it.dwFlags, fld)) continue;
+            WORD off = GetField(it, fld);
+            bool folderUnused = IsFolder(it.dwFlags) && (fld == F_PROMPT || fld == F_FILES || fld == F_DIRECTORY);
+            if (folderUnused) {
+                if (off) return false;
+                continue;
+            }
+            std::string s = v.Str(off);
+            if (s.empty()) {
+                if (off) return false;
+                continue;
+            }
+            if (off != expected.size()) return false;
+            if (IsUpperField(fld) && !IsFolder(it.dwFlags) && HasLower(s)) return false;
+            expected += s;
+            expected.push_back('\0');
+        }
+    }
+    expected.append(16, '\0');
+    return v.space == expected;
+}
+
+Json DumpFolder(HANDLE hDir) {
+    Json f;
+    auto* d = reinterpret_cast<DirRec*>(GlobalLock(hDir));
+    if (!d) return f;
+    MenuData* m = LockDirMenu(d);
+    LPSTR ss = m ? LockDirStrings(d) : nullptr;
+    if (!ss) {
+        if (m) UnlockDirMenu(d);
+        GlobalUnlock(hDir);
+        return f;
+    }
+    FolderView v{m, d->wItemCount, std::string(ss, d->wSSSize)};
+    f["title"] = AnsiToUtf8(v.Str(m->wTitle));
+    Json items = Json::array();
+    for (WORD i = 0; i < v.n; ++i) {
+        const MenuItem& it = m->items[i];
+        const bool folder = IsFolder(it.dwFlags);
+        Json j;
+        j["kind"] = folder ? "folder" : "program";
+        j["name"] = AnsiToUtf8(v.Str(it.wName));
+        if (it.chKey) j["key"] = AnsiToUtf8(std::string(1, it.chKey));
+        auto put = [&](const char* key, Field fld) {
+            std::string s = v.Str(GetField(it, fld));
+            if (!s.empty()) j[key] = AnsiToUtf8(s);
+        };
+        put("description", F_DESCRIPTION);
+        DWORD derived = folder ? ITEM_FOLDER : ITEM_PROGRAM;
+        if (!folder) {
+            put("program", F_PROGRAM);
+            put("parameters", F_PARAMS);
+            put("directory", F_DIRECTORY);
+            if (it.dwFlags & ITEM_ASKFILE) {
+                j["askForFilename"] = true;
+                derived |= ITEM_ASKFILE;
+            }
+            put("prompt", F_PROMPT);
+            put("files", F_FILES);
+        }
+        put("help", F_HELP);
+        if (it.wPassword) {
+            std::string pw = v.Str(it.wPassword);
+            j["passwordScrambled"] = HexOf(pw);
+            if (!pw.empty()) derived |= ITEM_PASSWORD;
+        }
+        if (d->entries[i].hIcon) {
+            if (ICONBLOCK* icon = LockDirIcon(d, i)) {
+                j["icon"] = IconJson(*icon);
+                UnlockDirIcon(d, i);
+            }
+        }
+        if (it.dwFlags != derived) j["flags"] = it.dwFlags;
+        if (!AllZero(it.abReserved, sizeof it.abReserved))
+            j["reserved"] = HexOf(std::string(reinterpret_cast<const char*>(it.abReserved), sizeof it.abReserved));
+        if (folder && d->entries[i].hSubDir) j["folder"] = DumpFolder(d->entries[i].hSubDir);
+        items.push_back(j);
+    }
+    f["items"] = items;
+    if (m->dwReserved) f["reserved"] = m->dwReserved;
+    if (!IsCanonical(v)) {
+        Json layout;
+        layout["strings"] = HexOf(v.space);
+        layout["title"] = m->wTitle;
+        Json offs = Json::array();
+        for (WORD i = 0; i < v.n; ++i) {
+            Json o;
+            for (int fi = 0; fi < F_COUNT; ++fi)
+                if (HasField(m->items[i].dwFlags, static_cast<Field>(fi)))
+                    o[kFieldKey[fi]] = GetField(m->items[i], static_cast<Field>(fi));
+            offs.push_back(o);
+        }
+        layout["items"] = offs;
+        f["layout"] = layout;
+    }
+    UnlockDirStrings(d);
+    UnlockDirMenu(d);
+    GlobalUnlock(hDir);
+    return f;
+}
+
+// ---- Reading the JSON form -------------------------------------------------------------
+
+struct FolderSpec;
+
+struct ItemSpec {
+    DWORD flags = ITEM_PROGRAM;
+    char key = 0;
+    std::array<std::string, F_COUNT> text;  // the password field holds its scrambled bytes
+    bool hasPassword = false;
+    std::optional<ICONBLOCK> icon;
+    std::array<BYTE, 16> reserved{};
+    std::unique_ptr<FolderSpec> sub;
+    std::array<WORD, F_COUNT> offsets{};  // with a layout
+};
+
+struct FolderSpec {
+    std::string title;
+    DWORD reserved = 0;
+    std::vector<ItemSpec> items;
+    bool layout = false;
+    std::string strings;
+    WORD titleOffset = 0;
+};
+
+class Reader {
+public:
+    explicit Reader(std::vector<std::string>& errors) : errors_(errors) {}
+
+    void Error(const std::string& where, const std::string& what) { errors_.push_back(where + ": " + what); }
+
+    // Keys outside `allowed` are refused (a misspelt key would be lost).
+    void OnlyKeys(const Json& j, const std::string& where, std::initializer_list<const char*> allowed) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            bool ok = false;
+            for (const char* a : allowed) ok = ok || it.key() == a;
+            if (!ok) Error(where, "unknown key \"" + it.key() + "\"");
+        }
+    }
+
+    // An optional text; limit 0 for none. "" when absent.
+    std::string Text(const Json& obj, const char* key, const std::string& where, std::size_t limit,
+                     const char* what) {
+        if (!obj.contains(key)) return "";
+        const Json& v = obj[key];
+        std::string at = where + "." + key;
+        if (!v.is_string()) {
+            Error(at, "must be a string");
+            return "";
+        }
+        std::string ansi;
+        if (!Utf8ToAnsi(v.get<std::string>(), ansi)) {
+            Error(at, "holds a character that Windows text (code page 1252) cannot store");
+            return "";
+        }
+        if (ansi.find('\0') != std::string::npos) {
+            Error(at, "holds a zero character");
+            return "";
+        }
+        if (limit && ansi.size() > limit)
+            Error(at, std::string(what) + " of " + std::to_string(ansi.size()) + " characters is longer than " +
+                          std::to_string(limit) + ", the editor's limit");
+        return ansi;
+    }
+
+    bool Bool(const Json& obj, const char* key, const std::string& where, bool def) {
+        if (!obj.contains(key)) return def;
+        if (!obj[key].is_boolean()) {
+            Error(where + "." + key, "must be true or false");
+            return def;
+        }
+        return obj[key].get<bool>();
+    }
+
+    std::optional<std::int64_t> Number(const Json& obj, const char* key, const std::string& where,
+                                       std::int64_t lo, std::int64_t hi) {
+        if (!obj.contains(key)) return std::nullopt;
+        const Json& v = obj[key];
+        if (!v.is_number_integer() || v.get<std::int64_t>() < lo || v.get<std::int64_t>() > hi) {
+            Error(where + "." + key, "must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+            return std::nullopt;
+        }
+        return v.get<std::int64_t>();
+    }
+
+    std::optional<std::string> Hex(const Json& obj, const char* key, const std::string& where,
+                                   std::size_t minBytes, std::size_t maxBytes) {
+        if (!obj.contains(key)) return std::nullopt;
+        std::string bytes;
+        std::string at = where + "." + key;
+        if (!obj[key].is_string() || !BytesOfHex(obj[key].get<std::string>(), bytes)) {
+            Error(at, "must be a string of hexadecimal byte values");
+            return std::nullopt;
+        }
+        if (bytes.size() < minBytes || bytes.size() > maxBytes) {
+            Error(at, minBytes == maxBytes ? "must hold " + std::to_string(minBytes) + " bytes"
+                                           : "must hold " + std::to_string(minBytes) + " to " +
+                                                 std::to_string(maxBytes) + " bytes");
+            return std::nullopt;
+        }
+        return bytes;
+    }
+
+    std::optional<ICONBLOCK> Icon(const Json& j, const std::string& where) {
+        if (!j.is_object()) {
+            Error(where, "must be an object with \"colour\" and \"rows\"");
+            return std::nullopt;
+        }
+        OnlyKeys(j, where, {"colour", "rows"});
+        ICONBLOCK icon{};
+        if (j.contains("colour")) {
+            const Json& c = j["colour"];
+            if (c.is_number_unsigned() && c.get<std::uint64_t>() <= 0xFFFFFFFFu) {
+                icon.rgbColour = static_cast<COLORREF>(c.get<std::uint64_t>());
+            } else if (c.is_string() && c.get<std::string>().size() == 7 && c.get<std::string>()[0] == '#') {
+                std::string bytes;
+                if (BytesOfHex(c.get<std::string>().substr(1), bytes))
+                    icon.rgbColour = RGB(static_cast<BYTE>(bytes[0]), static_cast<BYTE>(bytes[1]),
+                                         static_cast<BYTE>(bytes[2]));
+                else
+                    Error(where + ".colour", "must be \"#rrggbb\"");
+            } else {
+                Error(where + ".colour", "must be \"#rrggbb\"");
+            }
+        }
+        if (!j.contains("rows") || !j["rows"].is_array() || j["rows"].size() != 16) {
+            Error(where + ".rows", "must be 16 rows of 32 characters");
+            return std::nullopt;
+        }
+        for (int r = 0; r < 16; ++r) {
+            const Json& row = j["rows"][r];
+            std::string at = where + ".rows[" + std::to_string(r) + "]";
+            if (!row.is_string() || row.get<std::string>().size() != 32) {
+                Error(at, "must be 32 characters of \"#\" (icon colour) and \".\" (background)");
+                continue;
+            }
+            std::string s = row.get<std::string>();
+            for (int x = 0; x < 32; ++x) {
+                if (s[x] == '.') icon.abBits[r * 4 + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+                else if (s[x] != '#') {
+                    Error(at, "must be 32 characters of \"#\" (icon colour) and \".\" (background)");
+                    break;
+                }
+            }
+        }
+        return icon;
+    }
+
+    std::unique_ptr<FolderSpec> Folder(const Json& j, const std::string& where, bool top) {
+        auto f = std::make_unique<FolderSpec>();
+        if (!j.is_object()) {
+            Error(where, "must be an object with \"title\" and \"items\"");
+            return f;
+        }
+        OnlyKeys(j, where, {"title", "items", "reserved", "layout"});
+        f->title = Text(j, "title", where, top ? TOP_TITLE_MAX : TITLE_MAX, "a title");
+        if (auto r = Number(j, "reserved", where, 0, 0xFFFFFFFF)) f->reserved = static_cast<DWORD>(*r);
+        if (j.contains("items") && !j["items"].is_array()) Error(where + ".items", "must be an array");
+        static const Json kNone = Json::array();
+        const Json& items = j.contains("items") && j["items"].is_array() ? j["items"] : kNone;
+        if (items.size() > MAX_ITEMS)
+            Error(where + ".items", std::to_string(items.size()) + " items in a folder; the editor allows at most " +
+                                        std::to_string(MAX_ITEMS));
+        for (std::size_t i = 0; i < items.size(); ++i)
+            f->items.push_back(Item(items[i], where + ".items[" + std::to_string(i) + "]"));
+        if (j.contains("layout")) Layout(j["layout"], where + ".layout", *f);
+        else CheckSize(*f, where);
+        return f;
+    }
+
+private:
+    ItemSpec Item(const Json& j, const std::string& where) {
+        ItemSpec it;
+        if (!j.is_object()) {
+            Error(where, "must be an object");
+            return it;
+        }
+        std::string kind = j.contains("folder") ? "folder" : "program";
+        if (j.contains("kind")) {
+            if (!j["kind"].is_string() || (j["kind"] != "program" && j["kind"] != "folder"))
+                Error(where + ".kind", "must be \"program\" or \"folder\"");
+            else
+                kind = j["kind"].get<std::string>();
+        }
+        const bool folder = kind == "folder";
+        if (folder)
+            OnlyKeys(j, where, {"kind", "name", "key", "description", "help", "password", "passwordScrambled",
+                                "icon", "flags", "reserved", "folder"});
+        else
+            OnlyKeys(j, where, {"kind", "name", "key", "description", "program", "parameters", "directory",
+                                "askForFilename", "prompt", "files", "help", "password", "passwordScrambled",
+                                "icon", "flags", "reserved"});
+        it.flags = folder ? ITEM_FOLDER : ITEM_PROGRAM;
+        it.text[F_NAME] = Text(j, "name", where, NAME_MAX_CHARS, "a name");
+        it.text[F_DESCRIPTION] = Text(j, "description", where, DESCRIPTION_MAX, "a description");
+        it.text[F_HELP] = Text(j, "help", where, 0, "");
+        std::string key = Text(j, "key", where, 0, "");
+        if (key.size() > 1) Error(where + ".key", "selection key \"" + j["key"].get<std::string>() + "\" has more than one character");
+        else if (key.size() == 1) it.key = key[0];
+        if (!folder) {
+            it.text[F_PROGRAM] = Upper(Text(j, "program", where, PROGRAM_MAX, "a program name"));
+            it.text[F_PARAMS] = Text(j, "parameters", where, PARAMS_MAX, "parameters");
+            it.text[F_DIRECTORY] = Upper(Text(j, "directory", where, DIRECTORY_MAX, "a directory"));
+            it.text[F_PROMPT] = Text(j, "prompt", where, PROMPT_MAX, "a prompt");
+            it.text[F_FILES] = Upper(Text(j, "files", where, FILES_MAX, "a file pattern"));
+            if (Bool(j, "askForFilename", where, false)) it.flags |= ITEM_ASKFILE;
+        }
+        if (j.contains("password") && j.contains("passwordScrambled"))
+            Error(where, "give \"password\" or \"passwordScrambled\", not both");
+        if (j.contains("password")) {
+            std::string pw = Text(j, "password", where, PASSWORD_MAX, "a password");
+            if (!pw.empty()) {
+                BYTE field[PASSWORD_FIELD];
+                StorePassword(pw.c_str(), field);
+                it.text[F_PASSWORD] = reinterpret_cast<const char*>(field);
+                it.hasPassword = true;
+            }
+        } else if (auto pw = Hex(j, "passwordScrambled", where, 0, 15)) {
+            if (pw->find('\0') != std::string::npos) Error(where + ".passwordScrambled", "holds a zero byte");
+            it.text[F_PASSWORD] = *pw;
+            it.hasPassword = true;
+        }
+        if (it.hasPassword && !it.text[F_PASSWORD].empty()) it.flags |= ITEM_PASSWORD;
+        if (auto fl = Number(j, "flags", where, 0, 0xFFFFFFFF)) it.flags = static_cast<DWORD>(*fl);
+        if (auto r = Hex(j, "reserved", where, 16, 16)) std::memcpy(it.reserved.data(), r->data(), 16);
+        if (j.contains("icon")) it.icon = Icon(j["icon"], where + ".icon");
+        if (IsFolder(it.flags)) {
+            static const Json kEmpty = Json::object();
+            it.sub = Folder(j.contains("folder") ? j["folder"] : kEmpty, where + ".folder", false);
+        } else if (j.contains("folder")) {
+            Error(where + ".folder", "only folder items have a folder");
+        }
+        return it;
+    }
+
+    // The packed size of a folder's strings (title at 1, texts, 16 zeros).
+    void CheckSize(const FolderSpec& f, const std::string& where) {
+        std::size_t need = 2 + f.title.size();
+        for (const ItemSpec& it : f.items)
+            for (int k = 0; k < F_COUNT; ++k)
+                if (!it.text[k].empty()) need += it.text[k].size() + 1;
+        if (!f.items.empty()) need += 16;
+        if (need > 0xFFFF)
+            Error(where, "too much text for one folder: its string space would take " + std::to_string(need) +
+                             " bytes, at most 65535");
+    }
+
+    // A string space given byte for byte: the texts must be the ones it holds.
+    void Layout(const Json& j, const std::string& where, FolderSpec& f) {
+        if (!j.is_object()) {
+            Error(where, "must be an object");
+            return;
+        }
+        OnlyKeys(j, where, {"strings", "title", "items"});
+        auto bytes = Hex(j, "strings", where, 1, 0xFFFF);
+        if (!bytes) {
+            if (!j.contains("strings")) Error(where + ".strings", "is missing");
+            return;
+        }
+        f.layout = true;
+        f.strings = *bytes;
+        auto at = [&](WORD off) -> std::string {
+            if (off == 0 || off >= f.strings.size()) return "";
+            return std::string(f.strings.c_str() + off);
+        };
+        f.titleOffset = static_cast<WORD>(Number(j, "title", where, 0, 0xFFFF).value_or(0));
+        if (at(f.titleOffset) != f.title) Error(where, "the title differs from the one in the string space");
+        const Json& offs = j.contains("items") ? j["items"] : Json::array();
+        if (!offs.is_array() || offs.size() != f.items.size()) {
+            Error(where + ".items", "must hold the offsets of each item");
+            return;
+        }
+        for (std::size_t i = 0; i < f.items.size(); ++i) {
+            ItemSpec& it = f.items[i];
+            std::string w = where + ".items[" + std::to_string(i) + "]";
+            if (!offs[i].is_object()) {
+                Error(w, "must be an object of offsets");
+                continue;
+            }
+            for (int k = 0; k < F_COUNT; ++k) {
+                Field fld = static_cast<Field>(k);
+                if (!HasField(it.flags, fld)) continue;
+                WORD off = static_cast<WORD>(Number(offs[i], kFieldKey[k], w, 0, 0xFFFF).value_or(0));
+                it.offsets[k] = off;
+                // A folder keeps no prompt, files or directory of its own.
+                bool readable = !IsFolder(it.flags) || (fld != F_PROMPT && fld != F_FILES && fld != F_DIRECTORY);
+                if (readable && at(off) != it.text[k])
+                    Error(w, std::string("the ") + kFieldKey[k] +
+                                 " differs from the string space; remove the layout to pack the strings anew");
+            }
+        }
+    }
+
+    std::vector<std::string>& errors_;
+};
+
+void ReadSettings(Reader& rd, const Json& s, CFGGLOBALS& g) {
+    const std::string where = "settings";
+    if (!s.is_object()) {
+        rd.Error(where, "must be an object");
+        return;
+    }
+    rd.OnlyKeys(s, where, {"caption", "captionBytes", "dateTime", "showIcons", "screenSaver", "autoZoom",
+                           "initialZoom", "popup", "otherFlags", "popupWindow", "textSize", "shellPassword",
+                           "shellPasswordScrambled", "editorPassword", "editorPasswordScrambled", "reserved"});
+    std::string caption = rd.Text(s, "caption", where, CAPTION_MAX, "a caption");
+    std::memset(g.szCaption, 0, sizeof g.szCaption);
+    if (auto raw = rd.Hex(s, "captionBytes", where, 41, 41)) {
+        std::memcpy(g.szCaption, raw->data(), 41);
+        if (std::string(raw->c_str()) != caption) rd.Error(where + ".captionBytes", "differs from the caption");
+    } else {
+        std::memcpy(g.szCaption, caption.data(), std::min<std::size_t>(caption.size(), CAPTION_MAX));
+    }
+    struct Bit {
+        const char* key;
+        DWORD bit;
+    };
+    static constexpr Bit kBits[] = {{"popup", GS_POPUP},           {"autoZoom", GS_AUTOZOOM},
+                                    {"initialZoom", GS_INITIALZOOM}, {"dateTime", GS_DATETIME},
+                                    {"screenSaver", GS_SCREENSAVER}, {"showIcons", GS_SHOWICONS}};
+    DWORD flags = g.dwFlags & ~static_cast<DWORD>(GS_POPUP | GS_AUTOZOOM | GS_INITIALZOOM | GS_DATETIME |
+                                                  GS_SCREENSAVER | GS_SHOWICONS);
+    for (const Bit& b : kBits)
+        if (rd.Bool(s, b.key, where, (g.dwFlags & b.bit) != 0)) flags |= b.bit;
+    if (auto o = rd.Number(s, "otherFlags", where, 0, 0xFFFFFFFF)) {
+        DWORD known = GS_POPUP | GS_AUTOZOOM | GS_INITIALZOOM | GS_DATETIME | GS_SCREENSAVER | GS_SHOWICONS;
+        if (static_cast<DWORD>(*o) & known) rd.Error(where + ".otherFlags", "holds bits that have their own names");
+        flags = (flags & known) | static_cast<DWORD>(*o);
+    }
+    g.dwFlags = flags;
+    if (s.contains("popupWindow")) {
+        const Json& p = s["popupWindow"];
+        std::string w = where + ".popupWindow";
+        if (!p.is_object()) {
+            rd.Error(w, "must be an object with x, y, width and height");
+        } else {
+            rd.OnlyKeys(p, w, {"x", "y", "width", "height"});
+            if (auto v = rd.Number(p, "x", w, -32768, 32767)) g.xPopup = static_cast<std::int16_t>(*v);
+            if (auto v = rd.Number(p, "y", w, -32768, 32767)) g.yPopup = static_cast<std::int16_t>(*v);
+            if (auto v = rd.Number(p, "width", w, -32768, 32767)) g.cxPopup = static_cast<std::int16_t>(*v);
+            if (auto v = rd.Number(p, "height", w, -32768, 32767)) g.cyPopup = static_cast<std::int16_t>(*v);
+        }
+    }
+    if (s.contains("textSize")) {
+        const Json& t = s["textSize"];
+        if (t == "medium") g.wTextSize = 0;
+        else if (t == "large") g.wTextSize = 1;
+        else if (t == "small") g.wTextSize = 2;
+        else if (auto v = t.is_number_integer() ? rd.Number(s, "textSize", where, 0, 0xFFFF) : std::nullopt)
+            g.wTextSize = static_cast<WORD>(*v);
+        else
+            rd.Error(where + ".textSize", "must be \"medium\", \"large\" or \"small\"");
+    }
+    auto password = [&](const char* plainKey, const char* scrambledKey, BYTE* field) {
+        std::memset(field, 0, PASSWORD_FIELD);
+        if (s.contains(plainKey) && s.contains(scrambledKey))
+            rd.Error(where, std::string("give \"") + plainKey + "\" or \"" + scrambledKey + "\", not both");
+        if (s.contains(plainKey)) {
+            std::string pw = rd.Text(s, plainKey, where, PASSWORD_MAX, "a password");
+            if (!pw.empty() && pw.size() <= PASSWORD_MAX) StorePassword(pw.c_str(), field);
+        } else if (auto raw = rd.Hex(s, scrambledKey, where, PASSWORD_FIELD, PASSWORD_FIELD)) {
+            std::memcpy(field, raw->data(), PASSWORD_FIELD);
+        }
+    };
+    password("shellPassword", "shellPasswordScrambled", g.abShellPassword);
+    password("editorPassword", "editorPasswordScrambled", g.abEditorPassword);
+    if (auto r = rd.Hex(s, "reserved", where, sizeof g.abReserved, sizeof g.abReserved))
+        std::memcpy(g.abReserved, r->data(), sizeof g.abReserved);
+}
+
+// ---- Building the tree in memory --------------------------------------------------------
+
+// Appends bytes and a zero to a folder's string space; answers their offset.
+WORD AppendString(HANDLE hDir, const std::string& s) {
+    auto* d = reinterpret_cast<DirRec*>(GlobalLock(hDir));
+    WORD off = d->wSSSize;
+    DWORD size = static_cast<DWORD>(off) + s.size() + 1;
+    HANDLE hSS = GlobalReAlloc(d->hSS, size, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    if (!hSS || size > 0xFFFF) {
+        GlobalUnlock(hDir);
+        return 0;
+    }
+    d->hSS = hSS;
+    LPSTR lp = GlobalLock(hSS);
+    std::memcpy(lp + off, s.data(), s.size());
+    lp[off + s.size()] = 0;
+    GlobalUnlock(hSS);
+    d->wSSSize = static_cast<WORD>(size);
+    auto* m = reinterpret_cast<MenuData*>(GlobalLock(d->hMenuData));
+    m->wSSSize = static_cast<WORD>(size);
+    GlobalUnlock(d->hMenuData);
+    GlobalUnlock(hDir);
+    return off;
+}
+
+// Replaces a folder's string space with the given bytes.
+bool SetStrings(HANDLE hDir, const std::string& bytes) {
+    auto* d = reinterpret_cast<DirRec*>(GlobalLock(hDir));
+    HANDLE hSS = GlobalReAlloc(d->hSS, bytes.size(), GMEM_MOVEABLE | GMEM_ZEROINIT);
+    bool ok = hSS != 0;
+    if (ok) {
+        d->hSS = hSS;
+        LPSTR lp = GlobalLock(hSS);
+        std::memcpy(lp, bytes.data(), bytes.size());
+        GlobalUnlock(hSS);
+        d->wSSSize = static_cast<WORD>(bytes.size());
+        auto* m = reinterpret_cast<MenuData*>(GlobalLock(d->hMenuData));
+        m->wSSSize = d->wSSSize;
+        GlobalUnlock(d->hMenuData);
+    }
+    GlobalUnlock(hDir);
+    return ok;
+}
+
+// The folder as the editor's dialogs would leave it: each text appended to
+// the string space, then the strings packed (a folder without items keeps
+// its title as the item dialog wrote it).
+HANDLE MakeFolder(HANDLE hOwner, const FolderSpec& f) {
+    HANDLE hDir = CreateEmptyMenu(hOwner, FALSE);
+    if (!hDir) return 0;
+    WORD wTitle = 0;
+    bool ok = true;
+    if (f.layout) {
+        ok = SetStrings(hDir, f.strings);
+        wTitle = f.titleOffset;
+    } else if (!f.title.empty()) {
+        wTitle = AppendString(hDir, f.title);
+        ok = wTitle != 0;
+    }
+    const WORD n = static_cast<WORD>(f.items.size());
+    ok = ok && (n == 0 || InsertItems(hDir, 0, n));
+    for (WORD i = 0; ok && i < n; ++i) {
+        const ItemSpec& spec = f.items[i];
+        MenuItem it{};
+        it.dwFlags = spec.flags;
+        it.chKey = spec.key;
+        std::memcpy(it.abReserved, spec.reserved.data(), 16);
+        for (int k = 0; k < F_COUNT; ++k) {
+            Field fld = static_cast<Field>(k);
+            if (!HasField(spec.flags, fld)) continue;
+            if (f.layout) {
+                SetField(it, fld, spec.offsets[k]);
+            } else if (fld == F_PASSWORD && spec.hasPassword && !spec.text[k].empty()) {
+                // The 16-byte block the item dialog stores.
+                std::string block = spec.text[k];
+                block.resize(PASSWORD_FIELD - 1, '\0');
+                WORD off = AppendString(hDir, block);
+                ok = ok && off;
+                SetField(it, fld, off);
+            } else if (!spec.text[k].empty()) {
+                WORD off = AppendString(hDir, spec.text[k]);
+                ok = ok && off;
+                SetField(it, fld, off);
+            }
+        }
+        HANDLE hSub = 0;
+        if (IsFolder(spec.flags) && spec.sub) {
+            hSub = MakeFolder(hDir, *spec.sub);
+            ok = ok && hSub;
+        }
+        HANDLE hIcon = 0;
+        if (spec.icon) {
+            hIcon = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ICON_SIZE);
+            if (LPSTR lp = hIcon ? GlobalLock(hIcon) : nullptr) {
+                std::memcpy(lp, &*spec.icon, ICON_SIZE);
+                GlobalUnlock(hIcon);
+            } else {
+                ok = false;
+            }
+        }
+        auto* d = reinterpret_cast<DirRec*>(GlobalLock(hDir));
+        auto* m = reinterpret_cast<MenuData*>(GlobalLock(d->hMenuData));
+        m->items[i] = it;
+        d->entries[i].hSubDir = hSub;
+        d->entries[i].hIcon = hIcon;
+        GlobalUnlock(d->hMenuData);
+        GlobalUnlock(hDir);
+    }
+    {
+        auto* d = reinterpret_cast<DirRec*>(GlobalLock(hDir));
+        auto* m = reinterpret_cast<MenuData*>(GlobalLock(d->hMenuData));
+        m->wTitle = wTitle;
+        m->dwReserved = f.reserved;
+        GlobalUnlock(d->hMenuData);
+        GlobalUnlock(hDir);
+    }
+    if (ok && !f.layout && n > 0) ok = PackStringSpace(hDir);
+    if (!ok) {
+        CleanupGlobalMemory(hDir);
+        return 0;
+    }
+    return hDir;
+}
+
+std::string g_saveName;
+
+int SaveUnderGivenName() {
+    if (g_saveName.size() >= sizeof szSaveName) return 0;
+    lstrcpy(szSaveName, g_saveName.c_str());
+    OFSTRUCT of{};
+    if (OpenFile(szSaveName, &of, OF_PARSE) == HFILE_ERROR) return 0;
+    ofSave = of;
+    fSameFile = FALSE;
+    return 1;
+}
+
+std::string HostAbsolute(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return path;
+    return std::string(cwd) + "/" + path;
+}
+
+}  // namespace
+
+void StartStore() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    qel::SetMessageBoxHook([](HWND, const char* text, const char* caption, WORD type) {
+        g_messages.push_back(std::string(caption) + ": " + text);
+        return qel::DefaultMessageBoxAnswer(type);
+    });
+    RegisterStoreResources(qel::ThisInstance());
+    StoreStartup(qel::ThisInstance(), TRUE);
+    // Reading a protected file for inspection asks nothing: the passwords
+    // never leave the dump in the clear.
+    SetPasswordPrompt([](HWND, const BYTE*) { return 1; });
+}
+
+std::vector<std::string> TakeMessages() {
+    std::vector<std::string> m;
+    m.swap(g_messages);
+    return m;
+}
+
+bool DosNameOf(const std::string& hostPath, std::string& dosName, std::string& error) {
+    std::string abs = HostAbsolute(hostPath);
+    std::size_t slash = abs.find_last_of('/');
+    std::string dir = slash == 0 ? "/" : abs.substr(0, slash);
+    std::string base = abs.substr(slash + 1);
+    if (base.empty()) {
+        error = hostPath + ": not a file name";
+        return false;
+    }
+    // A directory reached through a link resolves like any other.
+    char real[PATH_MAX];
+    if (realpath(dir.c_str(), real)) dir = real;
+    abs = (dir == "/" ? "" : dir) + "/" + base;
+    dosName = qel::dos::HostToDosPath(abs);
+    constexpr std::size_t kMax = 90;  // the store's names hold 99 characters
+    if (dosName.empty() || dosName.size() > kMax) {
+        for (char letter = 'Y'; letter >= 'D'; --letter) {
+            auto d = qel::dos::GetDrive(letter);
+            if (d && d->assigned && d->root != dir) continue;
+            qel::dos::SetDrive(letter, dir);
+            dosName = qel::dos::HostToDosPath(abs);
+            break;
+        }
+    }
+    if (dosName.empty() || dosName.size() > kMax) {
+        error = hostPath + ": the name is too long for the menu store";
+        return false;
+    }
+    return true;
+}
+
+bool LoadMenuFile(const std::string& hostPath, std::string& error) {
+    StartStore();
+    if (access(hostPath.c_str(), R_OK) != 0) {
+        error = hostPath + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string dos;
+    if (!DosNameOf(hostPath, dos, error)) return false;
+    WORD r = OpenConfig(dos.c_str());
+    if (r == 1) {
+        // The store opens for reading and writing; a read-only file can
+        // still be read.
+        OFSTRUCT of{};
+        HFILE h = OpenFile(dos.c_str(), &of, OF_READ);
+        if (h == HFILE_ERROR) {
+            error = hostPath + ": cannot open the file";
+            return false;
+        }
+        CFGGLOBALS cfg{};
+        _llseek(h, 0, 0);
+        _lread(h, reinterpret_cast<LPSTR>(&cfg), sizeof cfg);
+        if (cfg.wMagic != CFG_MAGIC || cfg.wVersion != CFG_VERSION) {
+            _lclose(h);
+            r = 2;
+        } else {
+            hCfgFile = h;
+            wOpenCount = 0;
+            CfgGlobals = cfg;
+            lstrcpyn(szCfgName, dos.c_str(), sizeof szCfgName);
+            ofCfg = of;
+            fRemovable = FALSE;
+            r = 0;
+        }
+    }
+    if (r == 2) {
+        error = hostPath + ": not a configuration file (wrong signature or version)";
+        return false;
+    }
+    if (r != 0) {
+        error = hostPath + ": cannot open the file";
+        return false;
+    }
+    if (!LoadConfig()) {
+        error = hostPath + ": the top folder cannot be read";
+        return false;
+    }
+    WORD n = 0;
+    if (auto* d = reinterpret_cast<DirRec*>(GlobalLock(hRootDir))) {
+        n = d->wItemCount;
+        GlobalUnlock(hRootDir);
+    }
+    if (!LoadAllData(hRootDir, 0, static_cast<WORD>(n - 1))) {
+        error = hostPath + ": a folder cannot be read";
+        return false;
+    }
+    return true;
+}
+
+Json DumpMenu() {
+    Json j;
+    Json s;
+    const CFGGLOBALS& g = CfgGlobals;
+    std::string caption(g.szCaption, strnlen(g.szCaption, sizeof g.szCaption));
+    s["caption"] = AnsiToUtf8(caption);
+    if (caption.size() == sizeof g.szCaption || !AllZero(g.szCaption + caption.size(), sizeof g.szCaption - caption.size()))
+        s["captionBytes"] = HexOf(std::string(g.szCaption, sizeof g.szCaption));
+    s["dateTime"] = (g.dwFlags & GS_DATETIME) != 0;
+    s["showIcons"] = (g.dwFlags & GS_SHOWICONS) != 0;
+    s["screenSaver"] = (g.dwFlags & GS_SCREENSAVER) != 0;
+    s["autoZoom"] = (g.dwFlags & GS_AUTOZOOM) != 0;
+    s["initialZoom"] = (g.dwFlags & GS_INITIALZOOM) != 0;
+    s["popup"] = (g.dwFlags & GS_POPUP) != 0;
+    DWORD other = g.dwFlags & ~static_cast<DWORD>(GS_POPUP | GS_AUTOZOOM | GS_INITIALZOOM | GS_DATETIME |
+                                                  GS_SCREENSAVER | GS_SHOWICONS);
+    if (other) s["otherFlags"] = other;
+    s["popupWindow"] = {{"x", g.xPopup}, {"y", g.yPopup}, {"width", g.cxPopup}, {"height", g.cyPopup}};
+    static const char* kSizes[] = {"medium", "large", "small"};
+    if (g.wTextSize < 3) s["textSize"] = kSizes[g.wTextSize];
+    else s["textSize"] = g.wTextSize;
+    if (!AllZero(g.abShellPassword, PASSWORD_FIELD))
+        s["shellPasswordScrambled"] = HexOf(std::string(reinterpret_cast<const char*>(g.abShellPassword), PASSWORD_FIELD));
+    if (!AllZero(g.abEditorPassword, PASSWORD_FIELD))
+        s["editorPasswordScrambled"] =
+            HexOf(std::string(reinterpret_cast<const char*>(g.abEditorPassword), PASSWORD_FIELD));
+    if (!AllZero(g.abReserved, sizeof g.abReserved))
+        s["reserved"] = HexOf(std::string(reinterpret_cast<const char*>(g.abReserved), sizeof g.abReserved));
+    j["settings"] = s;
+    j["menu"] = DumpFolder(hRootDir);
+    return j;
+}
+
+void CloseMenu() { StoreShutdown(); }
+
+bool BuildMenuFile(const Json& menu, const std::string& hostOut, std::vector<std::string>& errors) {
+    StartStore();
+    if (!menu.is_object()) {
+        errors.push_back("the menu must be a JSON object with \"settings\" and \"menu\"");
+        return false;
+    }
+    Reader rd(errors);
+    rd.OnlyKeys(menu, "(top)", {"settings", "menu"});
+    // File New's settings are the starting point.
+    StoreShutdown();
+    NewConfig();
+    CFGGLOBALS g = CfgGlobals;
+    StoreShutdown();
+    if (menu.contains("settings")) ReadSettings(rd, menu["settings"], g);
+    static const Json kMainMenu = {{"title", "Main Menu"}, {"items", Json::array()}};
+    auto top = rd.Folder(menu.contains("menu") ? menu["menu"] : kMainMenu, "menu", true);
+    if (!errors.empty()) return false;
+
+    std::string dos, error;
+    if (!DosNameOf(hostOut, dos, error)) {
+        errors.push_back(error);
+        return false;
+    }
+    CfgGlobals = g;
+    CfgGlobals.dwTopDir = 0;
+    hRootDir = hCurDir = MakeFolder(0, *top);
+    if (!hRootDir) {
+        errors.push_back("the menu does not fit in memory");
+        return false;
+    }
+    // The host file gets the name as typed; DOS names alone would give it
+    // in capitals.
+    int fd = ::open(HostAbsolute(hostOut).c_str(), O_WRONLY | O_CREAT, 0666);
+    if (fd < 0) {
+        errors.push_back(hostOut + ": " + std::strerror(errno));
+        StoreShutdown();
+        return false;
+    }
+    ::close(fd);
+    g_saveName = dos;
+    SetSaveAsDialog(SaveUnderGivenName);
+    TakeMessages();
+    BOOL ok = SaveConfig();
+    SetSaveAsDialog(nullptr);
+    for (auto& m : TakeMessages()) errors.push_back(hostOut + ": " + m);
+    if (!ok && errors.empty()) errors.push_back(hostOut + ": the file could not be written");
+    StoreShutdown();
+    return ok;
+}
+
+}  // namespace cfgtool
