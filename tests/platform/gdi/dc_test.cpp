@@ -385,3 +385,40 @@ TEST(GdiShapes, HatchBrushGapsFollowTheBackgroundMode) {
     }
     DeleteObject(h);
 }
+
+TEST(GdiObjects, SavedStatesAndResetBetweenUses) {
+    Canvas c(10, 10);
+    SetTextColor(c.dc, RGB(255, 0, 0));
+    const int one = SaveDC(c.dc);
+    IntersectClipRect(c.dc, 0, 0, 2, 2);
+    SetTextColor(c.dc, RGB(0, 255, 0));
+    SetWindowOrg(c.dc, 1, 1);
+    const int two = SaveDC(c.dc);
+    EXPECT_EQ(two, one + 1);
+    SetBkMode(c.dc, TRANSPARENT);
+    EXPECT_TRUE(RestoreDC(c.dc, one));  // drops level two as well
+    EXPECT_EQ(GetTextColor(c.dc), RGB(255, 0, 0));
+    EXPECT_EQ(GetWindowOrg(c.dc), 0u);
+    EXPECT_EQ(GetBkMode(c.dc), OPAQUE);
+    RECT box;
+    GetClipBox(c.dc, &box);
+    EXPECT_EQ(box, R(0, 0, 10, 10));
+    EXPECT_FALSE(RestoreDC(c.dc, two));
+    // A reset lets go of what the program selected and forgets saved states.
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+    HFONT font = CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Helv");
+    SelectObject(c.dc, pen);
+    SelectObject(c.dc, font);
+    SaveDC(c.dc);
+    SetROP2(c.dc, R2_XORPEN);
+    qel::gdi::ResetSurfaceDC(c.dc);
+    EXPECT_EQ(GetROP2(c.dc), R2_COPYPEN);
+    EXPECT_EQ(GetTextColor(c.dc), RGB(0, 0, 0));
+    EXPECT_EQ(GetBkColor(c.dc), RGB(255, 255, 255));
+    EXPECT_FALSE(RestoreDC(c.dc, -1));
+    TEXTMETRIC tm{};
+    GetTextMetrics(c.dc, &tm);
+    EXPECT_EQ(tm.tmHeight, 16);  // the system font again
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_TRUE(DeleteObject(font));
+}
