@@ -3,8 +3,8 @@
 // Defaults: C: the user's home directory, Z: the root of the host file
 // system, every other letter unassigned. WIN.INI [Qel] keys DriveA= ..
 // DriveZ= assign a letter ("DriveA=/media/floppy,removable"; an empty value
-// unassigns it), and the environment variable QEL_DRIVE_<letter> (same
-// form) overrides one letter. An unassigned drive, or one whose directory
+// unassigns it), and the environment variable QEL_DRIVE_<letter> (letter
+// in upper case, same form) overrides one letter. An unassigned drive, or one whose directory
 // is missing, is "not ready". The current drive starts as the one whose
 // root holds the host working directory (the longest root), else C:.
 #pragma once

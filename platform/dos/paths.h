@@ -4,8 +4,8 @@
 // drive's root: an exact host name first, else the first name that matches
 // without case in sorted order. A component that does not exist stays as
 // written (so that new files are created under the name given). "." and
-// ".." are handled; ".." at a drive's root stays at the root. '/' counts as
-// a separator like '\'.
+// ".." are handled; ".." at a drive's root stays at the root; "NAME." is
+// NAME with an empty extension. '/' counts as a separator like '\'.
 #pragma once
 
 #include "platform/types.h"
