@@ -537,7 +537,8 @@ void PostQuitMessage(int code) {
     S().quitCode = code;
 }
 
-BOOL InSendMessage() { return S().sendDepth > 1 ? TRUE : FALSE; }
+// Only a message sent from another task counts; every window here is ours.
+BOOL InSendMessage() { return FALSE; }
 
 DWORD GetMessagePos() {
     const MSG& m = S().lastMsg;

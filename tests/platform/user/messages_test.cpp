@@ -143,7 +143,7 @@ TEST_F(WmTest, SendMessageNestsAndAnswers) {
         *handled = true;
         if (h == a && msg == WM_USER) return SendMessage(b, WM_USER + 1, wp + 1, 0) + 100;
         if (h == b && msg == WM_USER + 1) return SendMessage(a, WM_USER + 2, wp + 1, 0) + 10;
-        if (h == a && msg == WM_USER + 2) return wp + (InSendMessage() ? 1000 : 0);
+        if (h == a && msg == WM_USER + 2) return wp + (InSendMessage() ? 0 : 1000);  // sent by our own task
         return 0;
     };
     Log().clear();

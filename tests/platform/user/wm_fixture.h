@@ -13,6 +13,7 @@
 #include "platform/gdi/dc_internal.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/clock.h"
+#include "platform/kernel/resource.h"
 #include "platform/user/hooks.h"
 #include "platform/user/user.h"
 #include "platform/user/wm_internal.h"
