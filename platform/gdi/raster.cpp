@@ -183,10 +183,28 @@ BOOL Transfer(HDC hdcDest, int x, int y, int dw, int dh, HDC hdcSrc, int xs, int
             }
         }
     };
+    // Plain copies of unscaled rows in one format go row by row.
+    const bool rowCopy = code == 0xCC && !merge && !mirrorX && adw == asw && conv.from == conv.to;
+    auto copyRows = [&](const RECT& r) {
+        for (int yy = r.top; yy < r.bottom; ++yy) {
+            const int sy = ylo[static_cast<std::size_t>(yy - visible.top)] - sb.top;
+            if (sy < 0 || sy >= sb.h) continue;
+            const int sx0 = xlo[static_cast<std::size_t>(r.left - visible.left)] - sb.left;
+            const int a = std::max(0, -sx0), b = std::min<int>(r.right - r.left, sb.w - sx0);
+            if (b <= a) continue;
+            const std::uint32_t* in = sb.v.data() + static_cast<std::size_t>(sy) * sb.w + sx0;
+            std::uint32_t* out = dt.surf->Row(yy) + r.left;
+            for (int k = a; k < b; ++k) out[k] = Decode(dt.domain, in[k]);
+        }
+    };
     for (const RECT& c : dt.clip->Rects()) {
         RECT r;
         if (!RectIntersect(c, visible, &r)) continue;
         AddDirty(dt, r);
+        if (rowCopy) {
+            copyRows(r);
+            continue;
+        }
         using U = std::uint32_t;
         switch (code) {
         case 0xCC: run(r, [](U, U s, U) { return s; }); break;

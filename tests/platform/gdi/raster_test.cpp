@@ -308,6 +308,13 @@ TEST(GdiRaster, SourceOutsideItsBitmapLeavesDestinationAndHugeExtentsAreClipped)
     Canvas c(8, 8, 0x0000FF);
     BitBlt(c.dc, 0, 0, 8, 8, src.dc, -2, -2, SRCCOPY);
     EXPECT_EQ(c.Ink(0x0000FF), R(2, 2, 6, 6));
+    // The same between bitmaps of one format (the plain row copy).
+    MemDC mono(CreateBitmap(8, 8, 1, 1, nullptr));
+    PatBlt(mono.dc, 0, 0, 8, 8, WHITENESS);
+    BitBlt(mono.dc, 1, 0, 8, 8, src.dc, -2, -2, SRCCOPY);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(mono.At(x, y), (x >= 3 && x < 7 && y >= 2 && y < 6) ? 0u : 0xFFFFFFu) << x << "," << y;
     // A destination far larger than the window costs only what is visible.
     Canvas big(16, 16, 0x0000FF);
     EXPECT_TRUE(StretchBlt(big.dc, -30000, -30000, 32000, 32000, src.dc, 0, 0, 4, 4, SRCCOPY));
