@@ -1,6 +1,7 @@
 // List boxes: sorting, the LB_ messages, notifications from keys and the
 // mouse, and directory listings over a test drive with DlgDirList.
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 
 #include "platform/dos/dos.h"
@@ -79,7 +80,7 @@ TEST_P(ListKeys, KeysMoveTheSelectionAndNotify) {
     const ListKey& c = GetParam();
     HWND p = Parent();
     // Room for four rows of the ten.
-    int rows = 4 * HIWORD(static_cast<DWORD>(GetDialogBaseUnits()));
+    int rows = 4 * HIWORD(static_cast<DWORD>(GetDialogBaseUnits())) + 2;  // and the border
     HWND lb = Control(p, "listbox", "", LBS_NOTIFY | WS_BORDER, 3, 10, 10, 120, rows);
     for (const char* s : {"a1", "a2", "b1", "c1", "c2", "c3", "d1", "e1", "f1", "g1"}) Add(lb, s);
     SendMessage(lb, LB_SETCURSEL, static_cast<WORD>(c.start), 0);
@@ -139,7 +140,7 @@ TEST_F(DlgTest, WithoutNotifyTheParentHearsNothing) {
 TEST_F(DlgTest, TheScrollBarFollowsTheItemsAndTheTopIndex) {
     HWND p = Parent();
     int row = HIWORD(static_cast<DWORD>(GetDialogBaseUnits()));
-    HWND lb = Control(p, "listbox", "", LBS_NOTIFY | WS_BORDER | WS_VSCROLL, 3, 10, 10, 120, 3 * row);
+    HWND lb = Control(p, "listbox", "", LBS_NOTIFY | WS_BORDER | WS_VSCROLL, 3, 10, 10, 120, 3 * row + 2);
     for (int i = 0; i < 10; ++i) Add(lb, ("item" + std::to_string(i)).c_str());
     int lo = 0, hi = 0;
     GetScrollRange(lb, SB_VERT, &lo, &hi);
