@@ -49,11 +49,13 @@ int AcceptSaveName(HWND hDlg, LPSTR szName) {
     return 1;
 }
 
-static void CurrentDirectory(LPSTR lpOut) {
-    int drive = DosGetCurrentDisk();
-    char szDir[80] = "";
-    DosGetCurrentDir(0, szDir);
-    wsprintf(lpOut, "%c:\\%s", 'A' + drive, szDir);
+// "C:\DIR", at most 100 characters.
+static void CurrentDirectory(LPSTR lpOut, int cbOut) {
+    char szDir[100] = "";
+    DosGetCurrentDirEx(0, szDir, sizeof szDir);
+    char sz[104];
+    wsprintf(sz, "%c:\\%s", 'A' + DosGetCurrentDisk(), szDir);
+    lstrcpyn(lpOut, sz, cbOut);
 }
 
 BOOL DLGSAVEFILE(HWND hDlg, WORD message, WORD wParam, LONG lParam) {
@@ -66,7 +68,7 @@ BOOL DLGSAVEFILE(HWND hDlg, WORD message, WORD wParam, LONG lParam) {
                 if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
         }
         char szDir[104];
-        CurrentDirectory(szDir);
+        CurrentDirectory(szDir, 101);
         SetDlgItemText(hDlg, IDC_SAVEDIR, szDir);
         int cch = lstrlen(szDir);
         LPCSTR lpShown = szSaveName;
