@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -184,6 +185,17 @@ TEST_F(ShellTest, StartupAnswers) {
     EXPECT_TRUE(Has(Lines(r.out, "Corvane:Main")[0], "text=\"Corvane  -  Tour\""));
     EXPECT_EQ(Lines(r.out, "Corvane:Child").size(), 1u);
     EXPECT_TRUE(Has(r.out, "&Special")) << "the shell's menu bar";
+}
+
+TEST_F(ShellTest, MinimizeKeyRewrittenAtExit) {
+    Cfg("TOUR.CFG", Tour());
+    std::ofstream(Path("win.ini")) << "[Corvane]\nMinimize=YES\n";
+    // The move lets the program take the posted WM_CLOSE before the script ends.
+    RunResult r = Run("close\nmove 1 1\nmove 2 2\n", "TOUR.CFG");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::ifstream in(Path("win.ini"));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(Has(text, "Minimize=no")) << text;
 }
 
 TEST_F(ShellTest, DefaultFileLiesBesideTheProgram) {
