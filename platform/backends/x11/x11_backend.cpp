@@ -554,10 +554,12 @@ void X11Backend::SetShowState(BackendWindow w, WindowShowState s) {
     if (!HasWindowManager()) return;  // the platform's own placement does it all
     win->requested = s;
     win->requestedAt = Ticks();
-    // Seen meanwhile: the old state, and a normal window between an icon and a zoom.
-    win->passing = {old};
-    if (old == WindowShowState::Iconic && s == WindowShowState::Zoomed)
-        win->passing.push_back(WindowShowState::Normal);
+    win->requestSerial = NextRequest(dpy_);
+    // Icons come and go through WM_STATE, zooms through _NET_WM_STATE.
+    win->awaiting.clear();
+    if (old == WindowShowState::Iconic || s == WindowShowState::Iconic) win->awaiting.push_back(A("WM_STATE"));
+    if (s != WindowShowState::Iconic && (old == WindowShowState::Zoomed || s == WindowShowState::Zoomed))
+        win->awaiting.push_back(A("_NET_WM_STATE"));
     Atom mv = A("_NET_WM_STATE_MAXIMIZED_VERT"), mh = A("_NET_WM_STATE_MAXIMIZED_HORZ");
     if (!win->visible) {
         // Not mapped: the window manager reads the properties when it maps it.
@@ -920,27 +922,28 @@ std::optional<WindowShowState> X11Backend::StateFromProperties(::Window xw) {
         return std::find(net.begin(), net.end(), static_cast<long>(A(name))) != net.end();
     };
     if (ws.empty() || (ws[0] != kWmStateNormal && ws[0] != kWmStateIconic)) return std::nullopt;
-    if (ws[0] == kWmStateIconic || has("_NET_WM_STATE_HIDDEN")) return WindowShowState::Iconic;
+    // WM_STATE alone says iconic: _NET_WM_STATE_HIDDEN may lag behind it.
+    if (ws[0] == kWmStateIconic) return WindowShowState::Iconic;
     if (has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ"))
         return WindowShowState::Zoomed;
     return WindowShowState::Normal;
 }
 
-void X11Backend::CheckState(BackendWindow bw) {
+void X11Backend::CheckState(BackendWindow bw, Atom changed, unsigned long serial) {
     Win* win = Find(bw);
     if (!win || !win->visible) return;
     auto seen = StateFromProperties(win->xw);
     if (!seen) return;
     if (win->requested) {
-        if (*seen == *win->requested) {
-            win->requested.reset();
-            return;
-        }
-        // A state on the way there is not news; anything else is the user's
-        // doing, and a window manager that refuses is believed after a while.
-        bool onTheWay = std::find(win->passing.begin(), win->passing.end(), *seen) != win->passing.end();
-        if (onTheWay && Ticks() - win->requestedAt < 2000) return;
+        // The properties are read now, not when they changed: until the
+        // window manager's own changes have come, they may show a half-way
+        // state. After them, any difference is the user's doing. A window
+        // manager that does nothing is believed after a while.
+        if (serial < win->requestSerial) return;
+        if (!win->awaiting.empty() && win->awaiting.front() == changed) win->awaiting.pop_front();
+        if (!win->awaiting.empty() && Ticks() - win->requestedAt < 2000) return;
         win->requested.reset();
+        win->awaiting.clear();
     }
     if (*seen == win->state) return;
     win->state = *seen;
@@ -1187,7 +1190,7 @@ void X11Backend::Translate(XEvent& e) {
         }
         BackendWindow w = FromX(e.xproperty.window);
         if (w && (e.xproperty.atom == A("WM_STATE") || e.xproperty.atom == A("_NET_WM_STATE")))
-            CheckState(w);
+            CheckState(w, e.xproperty.atom, e.xproperty.serial);
         break;
     }
     case ClientMessage: {

@@ -120,7 +120,10 @@ private:
         // A state the platform asked for that the window manager has not shown yet.
         std::optional<WindowShowState> requested;
         DWORD requestedAt = 0;
-        std::vector<WindowShowState> passing;  // states seen on the way to it
+        // The property changes by which the window manager carries it out,
+        // in order; until they have come, what the properties say is not news.
+        std::deque<Atom> awaiting;
+        unsigned long requestSerial = 0;     // events from before the request say nothing of it
         Image image;
     };
     struct PendingStart {
@@ -142,7 +145,7 @@ private:
     void BlitScaled(Image& img, const Surface& s, const RECT& r);
     void ShowImage(::Window xw, Image& img, int x, int y, int w, int h);
     std::optional<WindowShowState> StateFromProperties(::Window xw);
-    void CheckState(BackendWindow bw);
+    void CheckState(BackendWindow bw, Atom changed, unsigned long serial);
     void ReportGeometry(BackendWindow bw, bool force);
     void GrabForOverlay();
     void SelectRootEvents();

@@ -545,7 +545,10 @@ TEST_F(X11WithWm, MinimiseAndZoomRoundTrips) {
     EXPECT_FALSE(Await(*b, [](const BackendEvent& e) { return e.kind == Kind::State; }, 300));
 
     b->SetShowState(w, WindowShowState::Zoomed);
-    auto conf = Await(*b, [&](const BackendEvent& e) { return e.kind == Kind::Configure && e.window == w; });
+    // The window manager may size and move in two steps; the last one counts.
+    auto conf = Await(*b, [&](const BackendEvent& e) {
+        return e.kind == Kind::Configure && e.window == w && e.rect.left == 0 && e.rect.top == 0;
+    });
     ASSERT_TRUE(conf);
     EXPECT_EQ(conf->rect.left, 0);
     EXPECT_EQ(conf->rect.top, 0);

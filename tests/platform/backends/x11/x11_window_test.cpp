@@ -1,0 +1,422 @@
+// Programs' windows through the window manager on the X11 backend: what a
+// program sees (messages, states, the screen, other programs) when the
+// desktop is real.
+#include <gtest/gtest.h>
+
+#include "platform/gdi/dc_internal.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/clock.h"
+#include "platform/user/user.h"
+#include "platform/user/wm_internal.h"
+#include "platform/backends/x11/x11_backend.h"
+#include "platform/backends/x11/x11_private.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/platform/backends/x11/x11_test_env.h"
+
+#include <X11/Xatom.h>
+
+namespace {
+
+using qel::x11::X11Backend;
+using qel::x11test::Server;
+
+struct Logged {
+    HWND hwnd;
+    WORD msg;
+    WORD wParam;
+    LONG lParam;
+};
+
+std::vector<Logged>& Log() {
+    static std::vector<Logged> log;
+    return log;
+}
+
+LONG LogProc(HWND hwnd, WORD msg, WORD wParam, LONG lParam) {
+    if (msg != WM_TIMER) Log().push_back(Logged{hwnd, msg, wParam, lParam});
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+std::string Hex(unsigned long v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%lx", v);
+    return buf;
+}
+
+std::vector<HWND>* g_enumInto = nullptr;
+BOOL Collect(HWND h, LONG) {
+    g_enumInto->push_back(h);
+    return TRUE;
+}
+
+class X11Windows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QEL_NEED_SERVER(s, qel::x11test::ServerWithWm);
+        server = s;
+        char tmpl[] = "/tmp/qel-x11w-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        setenv("QEL_WININI", (dir + "/win.ini").c_str(), 1);
+        auto b = qel::CreateX11Backend(s->display.c_str());
+        ASSERT_NE(b, nullptr);
+        x = static_cast<X11Backend*>(b.get());
+        qel::gdi::SetDisplay(x->ScreenWidth(), x->ScreenHeight(), x->TrueColor());
+        qel::SetCurrentBackend(std::move(b));
+        Log().clear();
+        WNDCLASS wc{};
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = LogProc;
+        wc.hInstance = 1;
+        wc.hbrBackground = COLOR_WINDOW + 1;
+        wc.lpszClassName = "XLog";
+        ASSERT_TRUE(RegisterClass(&wc));
+    }
+    void TearDown() override {
+        if (x) {
+            qel::user::ResetForTests();
+            qel::SetCurrentBackend(nullptr);
+        }
+        for (int pid : children) qel::x11test::Stop(pid);
+        if (!dir.empty()) {
+            std::remove((dir + "/win.ini").c_str());
+            rmdir(dir.c_str());
+        }
+    }
+
+    HWND Top(const char* title, int x0 = 20, int y0 = 30, int w = 300, int h = 200) {
+        HWND hwnd = CreateWindow("XLog", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x0, y0, w, h, 0, 0, 1, nullptr);
+        UpdateWindow(hwnd);
+        // A timer keeps the loop below turning while nothing else happens.
+        SetTimer(hwnd, 77, 50, nullptr);
+        PumpUntil([&] {
+            XWindowAttributes wa{};
+            return XGetWindowAttributes(x->display(), XOf(hwnd), &wa) && wa.map_state == IsViewable;
+        });
+        return hwnd;
+    }
+    ::Window XOf(HWND hwnd) {
+        qel::user::Window* w = qel::user::Find(hwnd);
+        return w ? x->XWindowOf(w->bw) : 0;
+    }
+    // Runs the program's message loop until cond holds or ms pass.
+    bool PumpUntil(const std::function<bool()>& cond, int ms = 5000) {
+        DWORD end = GetCurrentTime() + static_cast<DWORD>(ms);
+        MSG m;
+        while (!cond()) {
+            if (static_cast<std::int32_t>(end - GetCurrentTime()) <= 0) return false;
+            if (GetMessage(&m, 0, 0, 0)) {
+                TranslateMessage(&m);
+                DispatchMessage(&m);
+            }
+        }
+        return true;
+    }
+    void PumpFor(int ms) {
+        PumpUntil([] { return false; }, ms);
+    }
+    std::optional<Logged> Find(HWND h, WORD msg, std::size_t from = 0) {
+        for (std::size_t i = from; i < Log().size(); ++i)
+            if (Log()[i].hwnd == h && Log()[i].msg == msg) return Log()[i];
+        return std::nullopt;
+    }
+    bool WaitFor(HWND h, WORD msg, std::size_t from = 0, int ms = 5000) {
+        return PumpUntil([&] { return Find(h, msg, from).has_value(); }, ms);
+    }
+    std::optional<Logged> LastSize(HWND h) {
+        std::optional<Logged> last;
+        for (const Logged& l : Log())
+            if (l.hwnd == h && l.msg == WM_SIZE) last = l;
+        return last;
+    }
+    bool Focused(HWND h) {
+        ::Window f;
+        int revert;
+        XGetInputFocus(x->display(), &f, &revert);
+        return f == XOf(h);
+    }
+    bool MakeActive(HWND h) {
+        qel::x11test::Run(*server, {"xdotool", "windowactivate", Hex(XOf(h))});
+        return PumpUntil([&] { return Focused(h) && GetActiveWindow() == h; });
+    }
+    int Xlogo(const std::string& title) {
+        int pid = qel::x11test::Spawn(*server, {"xlogo", "-title", title});
+        children.push_back(pid);
+        return pid;
+    }
+
+    const Server* server = nullptr;
+    X11Backend* x = nullptr;
+    std::vector<int> children;
+    std::string dir;
+};
+
+TEST_F(X11Windows, ProgramWindowAppearsWithItsTitleSizeAndPixels) {
+    HWND h = Top("A Program");
+    ::Window xw = XOf(h);
+    ASSERT_NE(xw, 0u);
+    std::string name;
+    qel::x11test::Run(*server, {"xdotool", "getwindowname", Hex(xw)}, &name);
+    EXPECT_EQ(name, "A Program\n");
+    XWindowAttributes wa{};
+    ASSERT_TRUE(XGetWindowAttributes(x->display(), xw, &wa));
+    EXPECT_EQ(wa.width, 600);
+    EXPECT_EQ(wa.height, 400);
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.left, 20);
+    EXPECT_EQ(r.top, 30);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 512);
+    // What the server shows is the window's surface, pixel for pixel (doubled).
+    PumpFor(200);
+    qel::user::Window* w = qel::user::Find(h);
+    ASSERT_TRUE(w && w->surface);
+    std::string out;
+    ASSERT_EQ(qel::x11test::Run(*server, {"xwd", "-silent", "-id", Hex(xw)}, &out), 0);
+    ASSERT_GT(out.size(), 100u);
+    auto be32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(out[at])) << 24 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(out[at + 1])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(out[at + 2])) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(out[at + 3]));
+    };
+    std::size_t data = be32(0) + be32(76) * 12;
+    std::uint32_t bpl = be32(48);
+    ASSERT_EQ(be32(44), 32u);
+    ASSERT_EQ(be32(28), 0u);  // LSBFirst, as Xvfb on this machine
+    int wrong = 0;
+    for (int y = 0; y < 400; y += 3)
+        for (int x0 = 0; x0 < 600; x0 += 3) {
+            std::size_t at = data + static_cast<std::size_t>(y) * bpl + x0 * 4;
+            std::uint32_t got = (static_cast<std::uint32_t>(static_cast<unsigned char>(out[at + 2])) << 16) |
+                                (static_cast<std::uint32_t>(static_cast<unsigned char>(out[at + 1])) << 8) |
+                                static_cast<unsigned char>(out[at]);
+            std::uint32_t want = w->surface->Row(y / 2)[x0 / 2] & 0xFFFFFF;
+            if (got != want && wrong++ < 3)
+                ADD_FAILURE() << x0 << "," << y << ": " << Hex(got) << " not " << Hex(want);
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(X11Windows, KeysAndClicksArriveAsMessages) {
+    HWND h = Top("Input");
+    ASSERT_TRUE(MakeActive(h));
+    SetFocus(h);
+    std::size_t from = Log().size();
+    qel::x11test::Run(*server, {"xdotool", "key", "a"});
+    ASSERT_TRUE(WaitFor(h, WM_KEYUP, from));
+    auto down = Find(h, WM_KEYDOWN, from);
+    auto ch = Find(h, WM_CHAR, from);
+    ASSERT_TRUE(down && ch);
+    EXPECT_EQ(down->wParam, 'A');
+    EXPECT_EQ(ch->wParam, 'a');
+
+    from = Log().size();
+    qel::x11test::Run(*server, {"xdotool", "key", "alt+x"});
+    ASSERT_TRUE(WaitFor(h, WM_SYSKEYUP, from));
+    bool sysX = false;
+    for (std::size_t i = from; i < Log().size(); ++i)
+        if (Log()[i].msg == WM_SYSKEYDOWN && Log()[i].wParam == 'X') sysX = true;
+    EXPECT_TRUE(sysX);
+
+    // A click in the client area, in client coordinates of the logical screen.
+    POINT org{0, 0};
+    ClientToScreen(h, &org);
+    int px = (org.x + 40) * 2 + 1, py = (org.y + 25) * 2 + 1;
+    from = Log().size();
+    qel::x11test::Run(*server, {"xdotool", "mousemove", std::to_string(px), std::to_string(py), "click", "1"});
+    ASSERT_TRUE(WaitFor(h, WM_LBUTTONUP, from));
+    auto press = Find(h, WM_LBUTTONDOWN, from);
+    ASSERT_TRUE(press);
+    EXPECT_EQ(MAKEPOINT(press->lParam).x, 40);
+    EXPECT_EQ(MAKEPOINT(press->lParam).y, 25);
+    EXPECT_TRUE(press->wParam & MK_LBUTTON);
+    // Two quick clicks: the window manager above the backend makes the double click.
+    PumpFor(700);
+    from = Log().size();
+    qel::x11test::Run(*server, {"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+    EXPECT_TRUE(WaitFor(h, WM_LBUTTONDBLCLK, from));
+    from = Log().size();
+    qel::x11test::Run(*server, {"xdotool", "click", "3"});
+    EXPECT_TRUE(WaitFor(h, WM_RBUTTONUP, from));
+}
+
+TEST_F(X11Windows, MinimiseAndZoomGiveTheRightSizeMessages) {
+    HWND h = Top("States", 20, 30, 300, 200);
+    ::Window xw = XOf(h);
+    Display* d = x->display();
+    auto wmState = [&] {
+        Atom a = XInternAtom(d, "WM_STATE", False), type;
+        int format;
+        unsigned long n = 0, after;
+        unsigned char* data = nullptr;
+        long v = -1;
+        if (XGetWindowProperty(d, xw, a, 0, 2, False, a, &type, &format, &n, &after, &data) == Success && n)
+            v = reinterpret_cast<long*>(data)[0];
+        if (data) XFree(data);
+        return v;
+    };
+    RECT client;
+    GetClientRect(h, &client);
+
+    // The program minimises: an icon on the desktop, SIZEICONIC.
+    ShowWindow(h, SW_SHOWMINIMIZED);
+    auto size = LastSize(h);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->wParam, SIZEICONIC);
+    EXPECT_TRUE(PumpUntil([&] { return wmState() == IconicState; }));
+    EXPECT_TRUE(IsIconic(h));
+
+    // The user opens it from the desktop: SIZENORMAL with the old client size.
+    qel::x11test::Run(*server, {"xdotool", "windowactivate", Hex(xw)});
+    ASSERT_TRUE(PumpUntil([&] { return !IsIconic(h); }));
+    size = LastSize(h);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->wParam, SIZENORMAL);
+    EXPECT_EQ(LOWORD(size->lParam), client.right);
+    EXPECT_EQ(HIWORD(size->lParam), client.bottom);
+
+    // The program zooms: the window manager gives it the work area.
+    ShowWindow(h, SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(IsZoomed(h));
+    EXPECT_TRUE(PumpUntil([&] {
+        XWindowAttributes wa{};
+        return XGetWindowAttributes(d, xw, &wa) && wa.width == 1280 && wa.height == 1024;
+    }));
+    PumpFor(200);
+    size = LastSize(h);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->wParam, SIZEFULLSCREEN);
+    RECT wr;
+    GetWindowRect(h, &wr);
+    EXPECT_EQ(wr.right - wr.left, 640);
+    EXPECT_EQ(wr.bottom - wr.top, 512);
+    GetClientRect(h, &client);
+    EXPECT_EQ(LOWORD(size->lParam), client.right);
+    EXPECT_EQ(HIWORD(size->lParam), client.bottom);
+
+    // Back to normal by the program, then minimised by the user.
+    ShowWindow(h, SW_SHOWNORMAL);
+    EXPECT_FALSE(IsZoomed(h));
+    EXPECT_TRUE(PumpUntil([&] {
+        XWindowAttributes wa{};
+        return XGetWindowAttributes(d, xw, &wa) && wa.width == 600 && wa.height == 400;
+    }));
+    PumpFor(200);
+    EXPECT_FALSE(IsZoomed(h));
+    EXPECT_EQ(LastSize(h)->wParam, SIZENORMAL);
+    qel::x11test::Run(*server, {"xdotool", "windowminimize", Hex(xw)});
+    ASSERT_TRUE(PumpUntil([&] { return IsIconic(h); }));
+    EXPECT_EQ(LastSize(h)->wParam, SIZEICONIC);
+    PumpFor(200);
+    EXPECT_TRUE(IsIconic(h));
+    EXPECT_EQ(wmState(), IconicState);
+}
+
+TEST_F(X11Windows, CloseFromTheDesktopBecomesWmClose) {
+    HWND h = Top("Closing");
+    Display* other = XOpenDisplay(server->display.c_str());
+    ASSERT_NE(other, nullptr);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = XOf(h);
+    e.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(other, "WM_DELETE_WINDOW", False));
+    XSendEvent(other, XOf(h), False, NoEventMask, &e);
+    XCloseDisplay(other);
+    EXPECT_TRUE(WaitFor(h, WM_CLOSE));
+}
+
+TEST_F(X11Windows, ScreenDrawingCoversTheScreenUntilInvalidated) {
+    HWND h = Top("Below");
+    PumpFor(100);
+    HDC dc = GetDC(0);
+    RECT all{0, 0, static_cast<std::int16_t>(GetSystemMetrics(SM_CXSCREEN)),
+             static_cast<std::int16_t>(GetSystemMetrics(SM_CYSCREEN))};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(0, dc);
+    PumpFor(100);
+    ASSERT_NE(x->OverlayWindow(), 0u);
+    auto black = [&](int px, int py) {
+        std::string out;
+        qel::x11test::Run(*server, {"xwd", "-silent", "-root"}, &out);
+        auto be32 = [&](std::size_t at) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(out[at])) << 24 |
+                   static_cast<std::uint32_t>(static_cast<unsigned char>(out[at + 1])) << 16 |
+                   static_cast<std::uint32_t>(static_cast<unsigned char>(out[at + 2])) << 8 |
+                   static_cast<std::uint32_t>(static_cast<unsigned char>(out[at + 3]));
+        };
+        std::size_t at = be32(0) + be32(76) * 12 + static_cast<std::size_t>(py) * be32(48) + px * 4;
+        return out.size() > at + 3 && out[at] == 0 && out[at + 1] == 0 && out[at + 2] == 0;
+    };
+    // Over our window and elsewhere alike.
+    EXPECT_TRUE(black(100, 100));
+    EXPECT_TRUE(black(1279, 1023));
+    // The first click goes to the program, not to a window under the mouse.
+    std::size_t from = Log().size();
+    qel::x11test::Run(*server, {"xdotool", "mousemove", "100", "100", "click", "1"});
+    PumpFor(300);
+    EXPECT_FALSE(Find(h, WM_LBUTTONDOWN, from));
+    InvalidateRect(0, nullptr, TRUE);
+    PumpFor(300);
+    EXPECT_EQ(x->OverlayWindow(), 0u);
+    EXPECT_FALSE(black(100, 100));  // the window's frame and client show again
+}
+
+TEST_F(X11Windows, OtherProgramsAppearInEnumWindows) {
+    HWND mine = Top("Shell");
+    int pid = Xlogo("Foreign Logo");
+    HWND foreign = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (foreign = FindWindow(nullptr, "Foreign Logo")) != 0; }));
+    std::vector<HWND> all;
+    g_enumInto = &all;
+    EnumWindows(Collect, 0);
+    int seen = 0;
+    for (HWND h : all) {
+        char text[64];
+        GetWindowText(h, text, sizeof text);
+        if (std::strcmp(text, "Foreign Logo") == 0) ++seen;
+    }
+    EXPECT_EQ(seen, 1);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.front(), mine);  // ours come first
+    EXPECT_FALSE(IsIconic(foreign));
+    EXPECT_EQ(GetWindowLong(foreign, GWL_STYLE) & WS_POPUP, 0);
+    EXPECT_EQ(SendMessage(foreign, WM_USER, 1, 2), 0);
+    EXPECT_NE(GetWindowWord(foreign, GWW_HINSTANCE), 1);
+
+    unsigned long logo = 0;
+    for (const qel::ForeignWindow& f : x->ForeignWindows())
+        if (f.title == "Foreign Logo") logo = f.id;
+    ASSERT_NE(logo, 0u);
+    qel::x11test::Run(*server, {"xdotool", "windowminimize", Hex(logo)});
+    EXPECT_TRUE(PumpUntil([&] {
+        HWND f = FindWindow(nullptr, "Foreign Logo");
+        return f && IsIconic(f);
+    }));
+    // Made transient for another window, it is a pop-up.
+    Display* other = XOpenDisplay(server->display.c_str());
+    ASSERT_NE(other, nullptr);
+    ::Window parent = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
+    XSetTransientForHint(other, logo, parent);
+    XSync(other, False);
+    EXPECT_TRUE(PumpUntil([&] {
+        HWND f = FindWindow(nullptr, "Foreign Logo");
+        return f && (GetWindowLong(f, GWL_STYLE) & WS_POPUP);
+    }));
+    XCloseDisplay(other);
+    (void)pid;
+}
+
+}  // namespace
