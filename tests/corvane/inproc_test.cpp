@@ -23,6 +23,8 @@
 #include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/controls/register.h"
+#include "platform/user/menu/accel.h"
+#include "platform/user/menu/menu.h"
 #include "platform/user/message.h"
 #include "platform/user/paint.h"
 #include "platform/user/rect.h"
@@ -163,6 +165,32 @@ TEST_F(ShellInProcess, StartsOnTheTopFolder) {
     GetWindowText(hwndMain, sz, sizeof sz);
     EXPECT_STREQ(sz, "Corvane  -  In process");
     EXPECT_EQ(GetFocus(), hwndList);
+    EXPECT_NE(GetClassWord(hwndMain, GCW_HICON), 0) << "icon \"corvane\"";
+    char szAbout[40] = "";
+    GetMenuString(GetSystemMenu(hwndMain, FALSE), IDM_ABOUT, szAbout, sizeof szAbout, MF_BYCOMMAND);
+    EXPECT_STREQ(szAbout, "About...");
+    EXPECT_NE(abProgramIconBlock[4] | abProgramIconBlock[5], 0) << "built-in icons copied";
+}
+
+TEST_F(ShellInProcess, MenuCommandsAndTheAccelerator) {
+    static std::vector<WORD> got;
+    got.clear();
+    pfnShellCommand = [](HWND, WORD w) -> WORD {
+        got.push_back(w);
+        return 1;
+    };
+    MSG f1{hwndList, WM_KEYDOWN, VK_F1, 0, 0, {0, 0}};
+    EXPECT_TRUE(TranslateAccelerator(hwndMain, hAccel, &f1));
+    ShowWindow(hwndMain, SW_SHOWMINIMIZED);
+    Pump();
+    EXPECT_TRUE(IsIconic(hwndMain));
+    TranslateAccelerator(hwndMain, hAccel, &f1);         // ignored while iconic
+    SendMessage(hwndMain, WM_COMMAND, 259, 0);           // the menu still works
+    SendMessage(hwndMain, WM_COMMAND, 259, MAKELONG(hwndList, 0x300));  // a notification
+    ShowWindow(hwndMain, SW_SHOWNORMAL);
+    Pump();
+    EXPECT_EQ(got, (std::vector<WORD>{259, 259}));
+    pfnShellCommand = nullptr;
 }
 
 TEST_F(ShellInProcess, RowRectanglesFollowTheFonts) {
