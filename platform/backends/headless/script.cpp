@@ -110,6 +110,7 @@ void KeyForChar(std::uint8_t c, WORD& vk, bool& shift) {
         shift = true;
     } else if (c >= '0' && c <= '9') vk = c;
     else if (c == ' ') vk = VK_SPACE;
+    else if (c == '\t') vk = VK_TAB;
     else {
         static const char* plain = ";=,-./`[\\]'";
         static const char* shifted = ":+<_>?~{|}\"";
