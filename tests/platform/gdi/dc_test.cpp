@@ -422,3 +422,27 @@ TEST(GdiObjects, SavedStatesAndResetBetweenUses) {
     EXPECT_TRUE(DeleteObject(pen));
     EXPECT_TRUE(DeleteObject(font));
 }
+
+TEST(GdiShapes, PolygonFillModes) {
+    // An outer and an inner square, both clockwise, joined at a corner.
+    const POINT pts[] = {{0, 0}, {9, 0}, {9, 9}, {0, 9}, {0, 0}, {3, 3}, {6, 3}, {6, 6}, {3, 6}, {3, 3}};
+    for (int mode : {ALTERNATE, WINDING}) {
+        Canvas c(12, 12);
+        SelectObject(c.dc, GetStockObject(NULL_PEN));
+        SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
+        SetPolyFillMode(c.dc, mode);
+        EXPECT_TRUE(Polygon(c.dc, pts, 10));
+        EXPECT_EQ(c.Ink(), R(0, 0, 9, 9)) << mode;
+        EXPECT_EQ(c.At(1, 1), 0u);
+        EXPECT_EQ(c.At(4, 4), mode == WINDING ? 0u : 0xFFFFFFu) << mode;
+        SelectObject(c.dc, GetStockObject(BLACK_PEN));
+        SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+    }
+    // With the pen the outline takes in the vertices.
+    Canvas o(12, 12);
+    const POINT sq[] = {{1, 1}, {8, 1}, {8, 8}, {1, 8}};
+    Polygon(o.dc, sq, 4);
+    EXPECT_EQ(o.Ink(), R(1, 1, 9, 9));
+    EXPECT_EQ(o.At(4, 4), 0xFFFFFFu);
+    EXPECT_FALSE(Polygon(o.dc, sq, 1));
+}
