@@ -176,3 +176,21 @@ TEST_F(RangeTest, EstimatesRefuseWhatMemoryCannotHold) {
     EXPECT_EQ(messages_[0].caption, "Tessmar") << "no code in the caption";
     EXPECT_EQ(ItemNames(hRootDir).size(), 3u);
 }
+
+TEST_F(RangeTest, PasteRefusesMoreThan64KOfText) {
+    ASSERT_TRUE(NewConfig());
+    ItemSpec big;
+    big.name = "Big";
+    big.program = "BIG.EXE";
+    big.help = std::string(40000, 'h');
+    AddItem(hRootDir, 0, big);
+    Select(0, 0);
+    ASSERT_TRUE(MyCopy());
+    Caret(1);
+    messages_.clear();
+    EXPECT_FALSE(MyEditPaste());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "Too much text for menu.");
+    EXPECT_EQ(ItemNames(hRootDir).size(), 1u);
+    EXPECT_TRUE(TreeConsistent(hRootDir));
+}

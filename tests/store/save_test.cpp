@@ -195,3 +195,27 @@ TEST_F(SaveTest, LoadConfigTellsTheFrame) {
     EXPECT_EQ(hTitleRoot, 0);
     storeFrame = StoreFrameLink{};
 }
+
+TEST_F(SaveTest, FailuresBeforeWritingChangeNothing) {
+    BuildSampleMenu();
+    ASSERT_TRUE(SaveAs("C:\\A.CFG"));
+    auto original = ReadHost("A.CFG");
+    ASSERT_TRUE(OpenConfigFile("C:\\A.CFG"));
+    fModified = TRUE;
+    // No such directory: the new file cannot be made.
+    messages_.clear();
+    EXPECT_FALSE(SaveAs("C:\\NODIR\\B.CFG"));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "Can't save configuration file specified.");
+    EXPECT_STREQ(szCfgName, "C:\\A.CFG");
+    EXPECT_TRUE(fModified);
+    // The current file vanished behind the editor's back: it cannot be moved
+    // aside, and the save stops before it writes anything.
+    std::remove(HostPath("A.CFG").c_str());
+    messages_.clear();
+    EXPECT_FALSE(SaveAs("C:\\A.CFG"));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "Can't rename temporary file.");
+    EXPECT_TRUE(HostFiles().empty());
+    EXPECT_TRUE(fModified);
+}
