@@ -187,6 +187,32 @@ TEST_F(ShellTest, StartupAnswers) {
     EXPECT_TRUE(Has(r.out, "&Special")) << "the shell's menu bar";
 }
 
+TEST_F(ShellTest, WindowKindsFromTheSettings) {
+    struct Case {
+        const char* name;
+        DWORD flags;
+        const char* winver;
+        const char* expect;  // in the main window's dump line
+    } cases[] = {
+        {"popup under 1", GS_POPUP, "1", "rect=(40,40,440,340) style=0x90CC0000"},
+        {"popup ignored under 2", GS_POPUP, "2", "style=0x1"},  // visible, no WS_POPUP
+        {"initial zoom", GS_INITIALZOOM, "2", " zoomed"},
+        {"popup never zooms", GS_POPUP | GS_INITIALZOOM, "1", "style=0x90CC0000"},
+    };
+    for (const Case& c : cases) {
+        Cfg("K.CFG", Tour(0, c.flags | GS_SHOWICONS));
+        RunResult r = Run("dump\nscreenshot " + Shot(std::string("kind_") + c.winver + "_" +
+                                                      std::to_string(c.flags) + ".png") + "\nquit\n",
+                          "K.CFG", std::string("QEL_WINVER=") + c.winver);
+        std::vector<std::string> main = Lines(r.out, "Corvane:Main");
+        ASSERT_EQ(main.size(), 1u) << c.name << "\n" << r.out;
+        EXPECT_TRUE(Has(main[0], c.expect)) << c.name << "\n" << main[0];
+        if (c.flags == (GS_POPUP | GS_INITIALZOOM)) {
+            EXPECT_FALSE(Has(main[0], " zoomed")) << main[0];
+        }
+    }
+}
+
 TEST_F(ShellTest, MinimizeKeyRewrittenAtExit) {
     Cfg("TOUR.CFG", Tour());
     std::ofstream(Path("win.ini")) << "[Corvane]\nMinimize=YES\n";
