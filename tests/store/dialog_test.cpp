@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/dos/dos.h"
@@ -41,7 +42,8 @@ protected:
     std::string dir_;
     void SetUp() override {
         DlgTest::SetUp();
-        char tmpl[] = "/tmp/store-dlg-XXXXXX";
+        std::string tmplStr = (std::filesystem::temp_directory_path() / "store-dlg-XXXXXX").string();
+        char* tmpl = tmplStr.data();
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
         mkdir((dir_ + "/MENUS").c_str(), 0755);

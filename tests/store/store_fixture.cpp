@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,7 +18,8 @@
 #include "resources/store/store_resources.h"
 
 void StoreTest::SetUp() {
-    char tmpl[] = "/tmp/store-test-XXXXXX";
+    std::string tmplStr = (std::filesystem::temp_directory_path() / "store-test-XXXXXX").string();
+    char* tmpl = tmplStr.data();
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     qel::dos::ResetDrives();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "platform/kernel/strings.h"
@@ -40,7 +41,8 @@ int SaveAsOut() {
 }  // namespace
 
 std::string FuzzSetUp() {
-    char tmpl[] = "/tmp/store-fuzz-XXXXXX";
+    std::string tmplStr = (std::filesystem::temp_directory_path() / "store-fuzz-XXXXXX").string();
+    char* tmpl = tmplStr.data();
     if (!mkdtemp(tmpl)) std::abort();
     qel::dos::ResetDrives();
     qel::dos::SetDrive('C', tmpl);
