@@ -392,6 +392,20 @@ TEST_F(ShellTest, FourteenOfFifteenKeystrokesCount) {
 
 // ---- Looking at it ---------------------------------------------------------------------------
 
+TEST_F(ShellTest, TourScriptWritesItsPictures) {
+    const char* src = std::getenv("QEL_TEST_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    std::ifstream in(std::string(src) + "/corvane/tour.script");
+    std::string tour((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(tour.empty());
+    Cfg("TOUR.CFG", Tour());
+    RunResult r = Run(tour, "TOUR.CFG");
+    EXPECT_EQ(r.status, 0) << r.out;
+    for (const char* png : {"corvane-tour-1-start.png", "corvane-tour-2-scrolled.png",
+                            "corvane-tour-3-first-item.png", "corvane-tour-4-back.png"})
+        EXPECT_EQ(access(Path(png).c_str(), R_OK), 0) << png << "\n" << r.out;
+}
+
 TEST_F(ShellTest, ScreenshotsAtEachTextSize) {
     struct Case {
         WORD size;
