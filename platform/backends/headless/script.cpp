@@ -590,6 +590,12 @@ bool ScriptRunner::Wait(BackendEvent& ev, std::optional<DWORD> deadline) {
             waitUntil_.reset();
         }
         if (!RunNextLine()) return false;
+        if (waitUntil_) continue;
+        if (backend_.PopPending(ev)) return true;
+        // Back to the program: what the line did (a posted close, a dump's
+        // messages) is handled before the next line runs.
+        ev.kind = BackendEvent::Kind::Wake;
+        return true;
     }
 }
 

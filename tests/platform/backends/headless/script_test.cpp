@@ -206,6 +206,55 @@ TEST_F(ScriptTest, PollingLoopsRunOneLinePerEmptyPeekAndSeeTimePass) {
     EXPECT_EQ(GetCurrentTime() - start, 80u);
 }
 
+// A modal loop of the kind dialogs run: the owner disabled, a nested
+// GetMessage loop until the pop-up goes. The script goes on inside it.
+TEST_F(ScriptTest, LinesRunInsideModalLoops) {
+    static bool modalDone;
+    modalDone = false;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = [](HWND h, WORD msg, WORD wp, LONG lp) -> LONG {
+        if (msg == WM_LBUTTONDOWN) Got().events.push_back("popup click");
+        if (msg == WM_CHAR) Got().chars += static_cast<char>(wp);
+        if (msg == WM_CLOSE) EnableWindow(GetWindow(h, GW_OWNER), TRUE);  // as EndDialog does, before going
+        if (msg == WM_DESTROY) modalDone = true;
+        return DefWindowProc(h, msg, wp, lp);
+    };
+    wc.hInstance = 1;
+    wc.hbrBackground = COLOR_WINDOW + 1;
+    wc.lpszClassName = "Popup";
+    ASSERT_TRUE(RegisterClass(&wc));
+    backend->LoadScriptText(
+        "click @\"Main\" 5 5\n"        // on the disabled owner: brings the pop-up forward
+        "type ok\n"
+        "click @Popup 10 10\n"
+        "close\n"
+        "type after\n");
+    backend->SetOutput([this](const std::string& s) { out += s; }, [this](const std::string& s) { err += s; });
+    backend->SetFinishHandler([this](int s) {
+        status = s;
+        PostQuitMessage(0);
+    });
+    HWND popup = CreateWindow("Popup", "Ask", WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME_BIT, 50, 50, 150, 100,
+                         main, 0, 1, nullptr);
+    ASSERT_TRUE(popup);
+    EnableWindow(main, FALSE);
+    SetActiveWindow(main);  // as if the user had clicked elsewhere
+    MSG m;
+    while (!modalDone && GetMessage(&m, 0, 0, 0)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    EXPECT_TRUE(modalDone) << out << err;
+    EXPECT_EQ(GetActiveWindow(), main) << "the owner is active again";
+    while (GetMessage(&m, 0, 0, 0)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(Got().chars, "okafter") << "typing reached the pop-up, then the main window";
+    EXPECT_EQ(Got().events.front(), "popup click") << "the disabled owner got no click";
+}
+
 TEST_F(ScriptTest, DumpListsTheWindowTree) {
     WNDCLASS wc{};
     wc.lpfnWndProc = Proc;
