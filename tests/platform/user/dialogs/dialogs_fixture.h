@@ -72,8 +72,15 @@ inline std::vector<WORD> ScrollCodes(WORD msg) {
     return out;
 }
 
+// A test's own handling of the parent's messages, after the recording.
+inline std::function<void(HWND, WORD, WORD, LONG)>& ParentHandler() {
+    static std::function<void(HWND, WORD, WORD, LONG)> h;
+    return h;
+}
+
 inline LONG ParentProc(HWND hwnd, WORD msg, WORD wParam, LONG lParam) {
     if (Recorded(msg)) Notes().push_back(Note{hwnd, msg, wParam, lParam});
+    if (ParentHandler()) ParentHandler()(hwnd, msg, wParam, lParam);
     if (msg == WM_COMMAND || msg == WM_VSCROLL || msg == WM_HSCROLL) return 0;
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
@@ -99,6 +106,8 @@ class DlgTest : public ::testing::Test {
 protected:
     qel::HeadlessBackend* backend = nullptr;
     std::string scriptOut;
+    // Queue keys without taking them, for code that takes them in a loop of its own.
+    bool holdInput = false;
 
     void SetUp() override {
         qel::clock::UseVirtual(100000);
@@ -115,9 +124,11 @@ protected:
         RegisterClass(&wc);
         Notes().clear();
         DlgHandler() = nullptr;
+        ParentHandler() = nullptr;
     }
     void TearDown() override {
         DlgHandler() = nullptr;
+        ParentHandler() = nullptr;
         qel::SetMessageBoxHook(nullptr);
         qel::user::ResetForTests();
         qel::SetCurrentBackend(nullptr);
@@ -164,7 +175,7 @@ protected:
         if (mods & MK_SHIFT) Key(VK_SHIFT, false, mods & ~MK_SHIFT);
         if (mods & 0x100) Key(VK_MENU, false, mods & MK_CONTROL);
         if (mods & MK_CONTROL) Key(VK_CONTROL, false, 0);
-        Pump(hDlg);
+        if (!holdInput) Pump(hDlg);
     }
     void Type(const std::string& s, HWND hDlg = 0) {
         for (unsigned char c : s) {
@@ -177,7 +188,7 @@ protected:
             Key(vk, false, shift ? MK_SHIFT : 0, c);
             if (shift) Key(VK_SHIFT, false, 0);
         }
-        Pump(hDlg);
+        if (!holdInput) Pump(hDlg);
     }
     void Mouse(POINT screen, int button = 0, bool down = false, WORD mods = 0) {
         qel::BackendEvent ev;
