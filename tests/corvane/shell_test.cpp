@@ -43,9 +43,9 @@ ItemDef WithIcon(ItemDef d, COLORREF colour) {
     return d;
 }
 
-const FolderDef kBoard{"Board Games", {Prog("Chess", " - the old game", 'C')}};
+const FolderDef kBoard{"Jeux de soci\xE9t\xE9", {Prog("Chess", " - the old game", 'C')}};
 const FolderDef kGames{"Games", {Folder("Go", " - board games", 'G', &kBoard),
-                                 Prog("Reversi", " - black and white", 'R')}};
+                                 Prog("Reversi", " - noir et blanc, \xE0 deux", 'R')}};
 const FolderDef kVault{"Vault", {Prog("Ledger", " - the books", 'L')}};
 const FolderDef kDiary{"Diary", {Prog("Notes", "", 'N')}};
 const FolderDef kFirst{"First", {Prog("Inner", "", 'I')}};

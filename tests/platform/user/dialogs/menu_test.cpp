@@ -194,7 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
         TrackCase{"AltMnemonicThenMnemonic", {{'E', 0x100}, {0x100 + 'p', 0}}, CMD_PASTE},
         TrackCase{"F10ThenRightOpensTheNext", {{VK_F10, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}}, CMD_CUT},
         TrackCase{"UpWrapsToTheLastItem", {{'F', 0x100}, {VK_UP, 0}, {VK_UP, 0}, {VK_RETURN, 0}}, CMD_OPEN},
-        TrackCase{"SeparatorsAreSkipped", {{'F', 0x100}, {VK_DOWN, 0}, {VK_DOWN, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}}, -1},
+        // New, Open, past the separator to the grayed Save: Enter sends nothing.
+        TrackCase{"SeparatorsAreSkipped", {{'F', 0x100}, {VK_DOWN, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}}, -1},
+        TrackCase{"DownWrapsPastTheLastItem", {{'F', 0x100}, {VK_DOWN, 0}, {VK_DOWN, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}}, CMD_NEW},
         TrackCase{"GrayedCannotBeChosen", {{'F', 0x100}, {0x100 + 's', 0}, {VK_ESCAPE, 0}, {VK_ESCAPE, 0}}, -1},
         TrackCase{"EscapeClosesWithoutCommand", {{'F', 0x100}, {VK_ESCAPE, 0}, {VK_ESCAPE, 0}}, -1},
         TrackCase{"ABarCommandItself", {{'H', 0x100}}, CMD_HELP},
