@@ -1,0 +1,623 @@
+// corvane-cfg run as its users run it: a program with files in and out.
+// Menus made by the store's own builders are compared byte for byte with
+// what the tool writes and reads back.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/memory.h"
+#include "platform/kernel/strings.h"
+#include "store/store.h"
+#include "tests/store/store_fixture.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string SourceDir() {
+    const char* s = std::getenv("QEL_TEST_SOURCE_DIR");
+    return s ? s : "../..";
+}
+
+class CfgTool : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        Start(TRUE);
+    }
+
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+    // The tool with these arguments (each quoted), and env assignments first.
+    RunResult Run(const std::vector<std::string>& args, const std::string& env = "") {
+        std::string cmd = env + " " + Quote(CORVANE_CFG);
+        for (const auto& a : args) cmd += " " + Quote(a);
+        cmd += " >" + Quote(Path(".out")) + " 2>" + Quote(Path(".err"));
+        RunResult r;
+        int rc = std::system(cmd.c_str());
+        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        r.out = ReadFile(Path(".out"));
+        r.err = ReadFile(Path(".err"));
+        std::remove(Path(".out").c_str());
+        std::remove(Path(".err").c_str());
+        return r;
+    }
+
+    // build JSON text into name; the result of the run.
+    RunResult Build(const Json& j, const std::string& name) {
+        WriteFile(Path("menu.json"), j.dump(1));
+        RunResult r = Run({"build", Path("menu.json"), "-o", Path(name)});
+        std::remove(Path("menu.json").c_str());
+        return r;
+    }
+
+    // dump --json of a file, then build of that dump: the bytes must agree.
+    void ExpectRoundTrip(const std::string& name) {
+        RunResult d = Run({"dump", "--json", Path(name)});
+        ASSERT_EQ(d.status, 0) << d.err;
+        WriteFile(Path("rt.json"), d.out);
+        RunResult b = Run({"build", Path("rt.json"), "-o", Path("rt.cfg")});
+        ASSERT_EQ(b.status, 0) << b.err;
+        EXPECT_EQ(ReadFile(Path("rt.cfg")), ReadFile(Path(name))) << "dump:\n" << d.out;
+        std::remove(Path("rt.json").c_str());
+        std::remove(Path("rt.cfg").c_str());
+    }
+
+    Json DumpJson(const std::string& name) {
+        RunResult d = Run({"dump", "--json", Path(name)});
+        EXPECT_EQ(d.status, 0) << d.err;
+        return d.status == 0 ? Json::parse(d.out) : Json();
+    }
+
+    // Every folder of the menu packed, as the editor leaves them after an
+    // edit in each.
+    static void PackAll(HANDLE hDir) {
+        auto* d = reinterpret_cast<DirRec*>(GlobalLock(hDir));
+        WORD n = d->wItemCount;
+        std::vector<HANDLE> subs;
+        for (WORD i = 0; i < n; ++i)
+            if (d->entries[i].hSubDir) subs.push_back(d->entries[i].hSubDir);
+        GlobalUnlock(hDir);
+        for (HANDLE h : subs) PackAll(h);
+        if (n) {
+            ASSERT_TRUE(PackStringSpace(hDir));
+        }
+    }
+};
+
+// ---- Round trips -----------------------------------------------------------------------
+
+TEST_F(CfgTool, RoundTripsFilesTheStoreWrites) {
+    // The store's sample menu as its builders leave it: strings appended and
+    // never packed, reserved bytes in the settings, passwords, icons, three
+    // levels. Then the same packed, a part packed, a new menu saved at once,
+    // and one with damage the store mends on reading.
+    BuildSampleMenu();
+    ASSERT_TRUE(SaveAs("C:\\UNPACKED.CFG"));
+    PackAll(hRootDir);
+    ASSERT_TRUE(SaveAs("C:\\PACKED.CFG"));
+    StoreShutdown();
+    BuildSampleMenu();
+    ASSERT_TRUE(PackStringSpace(hRootDir));
+    ASSERT_TRUE(SaveAs("C:\\MIXED.CFG"));
+    StoreShutdown();
+    ASSERT_TRUE(NewConfig());
+    ASSERT_TRUE(SaveAs("C:\\NEW.CFG"));
+    StoreShutdown();
+    EXPECT_EQ(ReadFile(Path("NEW.CFG")).size(), 182u);
+
+    for (const char* name : {"UNPACKED.CFG", "PACKED.CFG", "MIXED.CFG", "NEW.CFG"}) {
+        SCOPED_TRACE(name);
+        ExpectRoundTrip(name);
+    }
+    // A packed menu needs no stored layout; the unpacked one keeps it.
+    EXPECT_EQ(DumpJson("PACKED.CFG").dump().find("\"layout\""), std::string::npos);
+    EXPECT_NE(DumpJson("UNPACKED.CFG").dump().find("\"layout\""), std::string::npos);
+}
+
+TEST_F(CfgTool, RoundTripsWhatTheStoreWritesAfterReadingADamagedFile) {
+    BuildSampleMenu();
+    PackAll(hRootDir);
+    ASSERT_TRUE(SaveAs("C:\\GOOD.CFG"));
+    StoreShutdown();
+    std::string bytes = ReadFile(Path("GOOD.CFG"));
+    CFGGLOBALS g;
+    std::memcpy(&g, bytes.data(), sizeof g);
+    // An item's description offset beyond its string space: the store
+    // reads it as none and writes the 0 back.
+    std::size_t item0 = g.dwTopDir + MENUDATA_HEADER;
+    WORD off = 0xFFF0;
+    std::memcpy(&bytes[item0 + offsetof(MenuItem, wDescription)], &off, 2);
+    WriteFile(Path("DAMAGED.CFG"), bytes);
+    ASSERT_EQ(OpenConfig("C:\\DAMAGED.CFG"), 0);
+    ASSERT_TRUE(LoadConfig());
+    ASSERT_TRUE(LoadAllData(hRootDir, 0, 2));
+    ASSERT_TRUE(SaveAs("C:\\RESAVED.CFG"));
+    StoreShutdown();
+    ExpectRoundTrip("RESAVED.CFG");
+}
+
+// The JSON of a menu with every field, and the same menu made by the store's
+// builders the way the editor's dialogs make it.
+Json FullMenu() {
+    return Json::parse(R"({
+      "settings": {"caption": "Caf\u00e9 \u20ac", "dateTime": false, "showIcons": true, "screenSaver": true,
+                   "autoZoom": true, "initialZoom": false, "popup": true,
+                   "popupWindow": {"x": -5, "y": 7, "width": 300, "height": 200}, "textSize": "small",
+                   "shellPassword": "open", "editorPassword": "edit"},
+      "menu": {"title": "Top", "items": [
+        {"kind": "program", "name": "Write", "key": "w", "description": "Letters",
+         "program": "c:\\apps\\write.exe", "parameters": "/p %f", "directory": "c:\\docs",
+         "askForFilename": true, "prompt": "Which letter?", "files": "*.wri",
+         "help": "Line one\r\nLine two", "password": "secret"},
+        {"kind": "folder", "name": "Games", "key": "G",
+         "folder": {"title": "Games Folder", "items": [
+           {"kind": "program", "name": "Chess", "program": "CHESS.EXE"},
+           {"kind": "folder", "name": "Empty", "folder": {"title": "Nothing here", "items": []}}]}}]}
+    })");
+}
+
+void BuildFullMenuInStore() {
+    ASSERT_TRUE(NewConfig());
+    lstrcpy(CfgGlobals.szCaption, "Caf\xE9 \x80");
+    CfgGlobals.dwFlags = GS_SHOWICONS | GS_SCREENSAVER | GS_AUTOZOOM | GS_POPUP;
+    CfgGlobals.xPopup = -5;
+    CfgGlobals.yPopup = 7;
+    CfgGlobals.cxPopup = 300;
+    CfgGlobals.cyPopup = 200;
+    CfgGlobals.wTextSize = 2;
+    StorePassword("open", CfgGlobals.abShellPassword);
+    StorePassword("edit", CfgGlobals.abEditorPassword);
+    // The top folder's title as the settings dialog changes it.
+    {
+        WORD t = AddString(hRootDir, "Top");
+        auto* d = reinterpret_cast<DirRec*>(GlobalLock(hRootDir));
+        auto* m = reinterpret_cast<MenuData*>(GlobalLock(d->hMenuData));
+        m->wTitle = t;
+        GlobalUnlock(d->hMenuData);
+        GlobalUnlock(hRootDir);
+    }
+    ItemSpec write;
+    write.flags = ITEM_PROGRAM | ITEM_ASKFILE;
+    write.name = "Write";
+    write.key = 'w';
+    write.description = "Letters";
+    write.program = "C:\\APPS\\WRITE.EXE";
+    write.params = "/p %f";
+    write.directory = "C:\\DOCS";
+    write.prompt = "Which letter?";
+    write.files = "*.WRI";
+    write.help = "Line one\r\nLine two";
+    write.password = "secret";
+    AddItem(hRootDir, 0, write);
+    ItemSpec games;
+    games.flags = ITEM_FOLDER;
+    games.name = "Games";
+    games.key = 'G';
+    HANDLE hGames = 0;
+    AddItem(hRootDir, 1, games, "Games Folder", &hGames);
+    ItemSpec chess;
+    chess.name = "Chess";
+    chess.program = "CHESS.EXE";
+    AddItem(hGames, 0, chess);
+    ItemSpec empty;
+    empty.flags = ITEM_FOLDER;
+    empty.name = "Empty";
+    AddItem(hGames, 1, empty, "Nothing here");
+    ASSERT_TRUE(PackStringSpace(hGames));
+    ASSERT_TRUE(PackStringSpace(hRootDir));
+}
+
+TEST_F(CfgTool, BuildWritesWhatTheEditorWouldSave) {
+    BuildFullMenuInStore();
+    ASSERT_TRUE(SaveAs("C:\\EDITOR.CFG"));
+    StoreShutdown();
+    RunResult r = Build(FullMenu(), "tool.cfg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(Path("tool.cfg")), ReadFile(Path("EDITOR.CFG")));
+    // The host file keeps the name as typed.
+    EXPECT_TRUE(HostExists("tool.cfg"));
+    ExpectRoundTrip("tool.cfg");
+    // A second dump of the rebuilt file is the first dump again.
+    Json first = DumpJson("tool.cfg");
+    ASSERT_EQ(Build(first, "again.cfg").status, 0);
+    EXPECT_EQ(DumpJson("again.cfg"), first);
+}
+
+TEST_F(CfgTool, PasswordsAppearOnlyScrambled) {
+    ASSERT_EQ(Build(FullMenu(), "pw.cfg").status, 0);
+    RunResult text = Run({"dump", Path("pw.cfg")});
+    RunResult json = Run({"dump", "--json", Path("pw.cfg")});
+    ASSERT_EQ(text.status, 0);
+    ASSERT_EQ(json.status, 0);
+    for (const char* clear : {"secret", "open", "edit\""}) {
+        EXPECT_EQ(text.out.find(clear), std::string::npos) << clear;
+        EXPECT_EQ(json.out.find(clear), std::string::npos) << clear;
+    }
+    EXPECT_NE(text.out.find("Shell password: set"), std::string::npos);
+    EXPECT_NE(text.out.find("Password: set"), std::string::npos);
+    // The scrambled form given back builds the same password.
+    Json j = Json::parse(json.out);
+    BYTE field[16];
+    StorePassword("secret", field);
+    std::string hex;
+    for (int i = 0; i < 15; ++i) {
+        char sz[3];
+        std::snprintf(sz, sizeof sz, "%02x", field[i]);
+        hex += sz;
+    }
+    EXPECT_EQ(j["menu"]["items"][0]["passwordScrambled"], hex);
+}
+
+TEST_F(CfgTool, TextDumpShowsTheTreeIndented) {
+    ASSERT_EQ(Build(FullMenu(), "t.cfg").status, 0);
+    RunResult r = Run({"dump", Path("t.cfg")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* line : {"  Caption: \"Caf\xC3\xA9 \xE2\x82\xAC\"\n", "Folder \"Top\", 2 items\n",
+                             "  [w] \"Write\"  (program)\n", "      Program: \"C:\\APPS\\WRITE.EXE\"\n",
+                             "      Ask for Filename: yes, files \"*.WRI\", prompt \"Which letter?\"\n",
+                             "        | Line two\n", "  [G] \"Games\"  (folder)\n",
+                             "      Folder \"Games Folder\", 2 items\n", "        [ ] \"Chess\"  (program)\n",
+                             "            Folder \"Nothing here\", 0 items\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\nin:\n" << r.out;
+}
+
+TEST_F(CfgTool, SampleMenuBuildsAndRoundTrips) {
+    std::string json = SourceDir() + "/resources/sample-menu.json";
+    RunResult r = Run({"build", "-D", "TESSMAR=" + Path("tessmar"), "-D", "MENU=" + Path("CORVANE.CFG"), json,
+                       "-o", Path("CORVANE.CFG")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    RunResult c = Run({"check", Path("CORVANE.CFG")});
+    EXPECT_EQ(c.status, 0) << c.out;
+    ExpectRoundTrip("CORVANE.CFG");
+    // Without the editor's path the menu does not build.
+    RunResult u = Run({"build", json, "-o", Path("X.CFG")});
+    EXPECT_EQ(u.status, 1);
+    EXPECT_NE(u.err.find("menu.items[1].program: ${TESSMAR} is not defined"), std::string::npos) << u.err;
+}
+
+// ---- Build refusals -----------------------------------------------------------------------
+
+Json Items(int n, const Json& item) {
+    Json a = Json::array();
+    for (int i = 0; i < n; ++i) a.push_back(item);
+    return a;
+}
+
+Json Top(const Json& items) {
+    Json top = Json::object();
+    top["title"] = "T";
+    top["items"] = items;
+    Json j = Json::object();
+    j["menu"] = top;
+    return j;
+}
+
+TEST_F(CfgTool, BuildRefusesWhatTheEditorRefuses) {
+    Json prog = Json::object();
+    prog["kind"] = "program";
+    prog["name"] = "P";
+    auto with = [&](const char* key, const Json& v) {
+        Json it = prog;
+        it[key] = v;
+        return Top(Json::array({it}));
+    };
+    Json deeper = Json::object();
+    deeper["kind"] = "folder";
+    deeper["name"] = "F";
+    deeper["folder"] = Top(Items(31, prog))["menu"];
+    Json helpItem = prog;
+    helpItem["help"] = std::string(3000, 'h');
+    Json caption = Json::object();
+    caption["settings"] = Json::object();
+    caption["settings"]["caption"] = std::string(41, 'c');
+    Json title = Top(Json::array());
+    title["menu"]["title"] = std::string(80, 't');
+    Json folderWithProgram = with("kind", "folder");
+    folderWithProgram["menu"]["items"][0]["program"] = "X";
+    Json bothPasswords = with("passwordScrambled", "aa");
+    bothPasswords["menu"]["items"][0]["password"] = "pw";
+    Json badIcon = Json::parse(R"({"colour": "#00ff00", "rows": ["#."]})");
+    struct Case {
+        const char* what;
+        Json menu;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"31 items", Top(Items(31, prog)), "menu.items: 31 items in a folder; the editor allows at most 30"},
+        {"31 items deeper", Top(Json::array({deeper})), "menu.items[0].folder.items: 31 items"},
+        {"name", with("name", std::string(129, 'n')), "menu.items[0].name: a name of 129 characters is longer than 128"},
+        {"description", with("description", std::string(129, 'd')), "menu.items[0].description: a description of 129"},
+        {"program", with("program", std::string(81, 'p')), "menu.items[0].program: a program name of 81 characters"},
+        {"parameters", with("parameters", std::string(129, 'a')), "menu.items[0].parameters: parameters of 129"},
+        {"directory", with("directory", std::string(81, 'd')), "menu.items[0].directory: a directory of 81"},
+        {"files", with("files", "*.ABCDEFGHIJK"), "menu.items[0].files: a file pattern of 13 characters"},
+        {"prompt", with("prompt", std::string(61, 'q')), "menu.items[0].prompt: a prompt of 61"},
+        {"password", with("password", "fifteen-letters"), "menu.items[0].password: a password of 15 characters"},
+        {"key", with("key", "ab"), "menu.items[0].key: selection key \"ab\" has more than one character"},
+        {"caption", caption, "settings.caption: a caption of 41"},
+        {"top title", title, "menu.title: a title of 80 characters"},
+        {"string space", Top(Items(22, helpItem)),
+         "menu: too much text for one folder: its string space would take 66085 bytes, at most 65535"},
+        {"text the code page lacks", with("name", "\xE4\xB8\xAD"), "menu.items[0].name: holds a character"},
+        {"unknown key", with("nmae", "x"), "menu.items[0]: unknown key \"nmae\""},
+        {"program field on a folder", folderWithProgram, "menu.items[0]: unknown key \"program\""},
+        {"both password forms", bothPasswords, "menu.items[0]: give \"password\" or"},
+        {"bad icon", with("icon", badIcon), "menu.items[0].icon.rows: must be 16 rows"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunResult r = Build(c.menu, "refused.cfg");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(HostExists("refused.cfg"));
+    }
+}
+
+TEST_F(CfgTool, BuildAcceptsTheLimitsThemselves) {
+    Json item = Json::object();
+    item["kind"] = "program";
+    item["name"] = std::string(128, 'n');
+    item["key"] = "1";
+    item["program"] = std::string(80, 'P');
+    item["files"] = "*.ABCDEFGHIJ";
+    item["password"] = "fourteen-chars";
+    // 30 items whose packed strings come to exactly 65535 bytes.
+    Json items = Items(30, item);
+    std::size_t used = 2 + 30 * (129 + 81 + 13 + 16) + 16;  // title "", then each item's texts
+    items[0]["help"] = std::string(65535 - used - 1, 'h');
+    Json menu = Top(items);
+    menu["menu"]["title"] = "";
+    RunResult r = Build(menu, "limits.cfg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ExpectRoundTrip("limits.cfg");
+    items[0]["help"] = std::string(65535 - used, 'h');
+    menu["menu"]["items"] = items;
+    r = Build(menu, "over.cfg");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("65536 bytes"), std::string::npos) << r.err;
+}
+
+TEST_F(CfgTool, BuildReportsUnreadableInputAndUnwritableOutput) {
+    WriteFile(Path("broken.json"), "{ \"menu\": ");
+    RunResult r = Run({"build", Path("broken.json"), "-o", Path("x.cfg")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("not valid JSON"), std::string::npos) << r.err;
+    WriteFile(Path("ok.json"), "{}");
+    r = Run({"build", Path("ok.json"), "-o", Path("no-such-dir/x.cfg")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("x.cfg"), std::string::npos) << r.err;
+    r = Run({"dump", Path("no-such.cfg")});
+    EXPECT_EQ(r.status, 2);
+    WriteFile(Path("text.cfg"), "hello, this is not a menu");
+    r = Run({"dump", Path("text.cfg")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("not a configuration file"), std::string::npos) << r.err;
+}
+
+// ---- check ------------------------------------------------------------------------------------
+
+TEST_F(CfgTool, CheckFindsEachKindOfDamage) {
+    // Top: Alpha (key A, program), Beta (key B, folder holding Gamma).
+    Json menu = Json::parse(R"({"menu": {"title": "Top", "items": [
+        {"kind": "program", "name": "Alpha", "key": "A", "program": "A.EXE", "description": "first"},
+        {"kind": "folder", "name": "Beta", "key": "B",
+         "folder": {"title": "Inner", "items": [{"kind": "program", "name": "Gamma", "program": "G.EXE"}]}}]}})");
+    ASSERT_EQ(Build(menu, "good.cfg").status, 0);
+    const std::string good = ReadFile(Path("good.cfg"));
+    RunResult clean = Run({"check", Path("good.cfg")});
+    EXPECT_EQ(clean.status, 0) << clean.out;
+    EXPECT_NE(clean.out.find("no problems found"), std::string::npos);
+
+    CFGGLOBALS g;
+    std::memcpy(&g, good.data(), sizeof g);
+    const std::size_t top = g.dwTopDir;
+    auto item = [&](std::size_t menuPos, int i, std::size_t field) {
+        return menuPos + MENUDATA_HEADER + MENUITEM_SIZE * i + field;
+    };
+    DWORD innerPos;
+    std::memcpy(&innerPos, &good[item(top, 1, 0)], 4);
+    WORD alphaName;
+    std::memcpy(&alphaName, &good[item(top, 0, offsetof(MenuItem, wName))], 2);
+
+    auto put16 = [](std::string& b, std::size_t at, WORD v) { std::memcpy(&b[at], &v, 2); };
+    auto put32 = [](std::string& b, std::size_t at, DWORD v) { std::memcpy(&b[at], &v, 4); };
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> patch;
+        const char* message;
+    } cases[] = {
+        {"signature", [](std::string& b) { b[0] = 0; }, "wrong signature or version"},
+        {"version", [&](std::string& b) { put16(b, 2, 3); }, "wrong signature or version"},
+        {"top folder past the end", [&](std::string& b) { put32(b, 4, static_cast<DWORD>(b.size() + 100)); },
+         "top folder: folder block at"},
+        {"truncated", [](std::string& b) { b.resize(b.size() - 20); }, "items at"},
+        {"icon past the end", [&](std::string& b) { put32(b, item(top, 0, offsetof(MenuItem, dwIconPos)), 1u << 20); },
+         "item 1 \"Alpha\": icon at 1048576 (68 bytes) lies beyond the end of the file"},
+        {"unterminated string",
+         [&](std::string& b) { put16(b, top + offsetof(MenuData, wSSSize), static_cast<WORD>(alphaName + 3)); },
+         "the name at offset"},
+        {"offset outside", [&](std::string& b) { put16(b, item(top, 0, offsetof(MenuItem, wDescription)), 0x7000); },
+         "the description at offset 28672 lies outside its string space"},
+        {"neither flag", [&](std::string& b) { put32(b, item(top, 0, offsetof(MenuItem, dwFlags)), 0); },
+         "neither the folder nor the program flag is set"},
+        {"both flags", [&](std::string& b) { put32(b, item(innerPos, 0, offsetof(MenuItem, dwFlags)), 3); },
+         "both the folder and the program flag are set"},
+        {"cycle", [&](std::string& b) { put32(b, item(top, 1, 0), static_cast<DWORD>(top)); }, "folder cycle"},
+        {"31 items", [&](std::string& b) { put16(b, top + offsetof(MenuData, wItemCount), 31); },
+         "31 items, more than 30"},
+        {"key twice", [&](std::string& b) { b[item(top, 1, offsetof(MenuItem, chKey))] = 'a'; },
+         "item 2 \"Beta\": selection key 'a' is used by an earlier item"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        c.patch(bytes);
+        WriteFile(Path("bad.cfg"), bytes);
+        RunResult r = Run({"check", Path("bad.cfg")});
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_EQ(ReadFile(Path("bad.cfg")), bytes) << "check changed the file";
+    }
+    RunResult missing = Run({"check", Path("absent.cfg")});
+    EXPECT_EQ(missing.status, 2);
+}
+
+// ---- import-desktop ----------------------------------------------------------------------------
+
+class ImportDesktop : public CfgTool {
+protected:
+    void SetUp() override {
+        CfgTool::SetUp();
+        bin_ = Path("bin");
+        ASSERT_EQ(mkdir(bin_.c_str(), 0755), 0);
+        for (const char* p : {"viewer", "editor-x", "x-terminal-emulator"}) {
+            std::string f = bin_ + "/" + p;
+            WriteFile(f, "#!/bin/sh\n");
+            chmod(f.c_str(), 0755);
+        }
+    }
+    void TearDown() override {
+        for (const char* p : {"viewer", "editor-x", "x-terminal-emulator"}) std::remove((bin_ + "/" + p).c_str());
+        rmdir(bin_.c_str());
+        std::string games = Path("games");
+        for (int i = 1; i <= 31; ++i) std::remove((games + "/game" + std::to_string(i) + ".desktop").c_str());
+        rmdir(games.c_str());
+        CfgTool::TearDown();
+    }
+    RunResult Import(const std::vector<std::string>& dirs, const std::string& out) {
+        std::vector<std::string> args = {"import-desktop"};
+        args.insert(args.end(), dirs.begin(), dirs.end());
+        args.push_back("-o");
+        args.push_back(Path(out));
+        return Run(args, "PATH=" + Quote(bin_));
+    }
+    static const Json* Find(const Json& folder, const std::string& name) {
+        for (const auto& it : folder["items"])
+            if (it["name"] == name) return &it;
+        return nullptr;
+    }
+    std::string bin_;
+};
+
+TEST_F(ImportDesktop, EntriesBecomeItemsInTheirCategoryFolders) {
+    std::string fixtures = SourceDir() + "/tests/tools/fixtures";
+    RunResult r = Import({fixtures + "/applications", fixtures + "/other"}, "desk.cfg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json j = DumpJson("desk.cfg");
+    const Json& top = j["menu"];
+    std::vector<std::string> folders;
+    for (const auto& it : top["items"]) folders.push_back(it["name"]);
+    EXPECT_EQ(folders, (std::vector<std::string>{"Accessories", "Graphics", "Multimedia", "Office", "Other", "System"}));
+
+    const Json* graphics = Find(top, "Graphics");
+    ASSERT_TRUE(graphics);
+    const Json& g = (*graphics)["folder"];
+    const Json* viewer = Find(g, "Picture Viewer");
+    ASSERT_TRUE(viewer) << g.dump(1);
+    EXPECT_EQ((*viewer)["description"], "Look at photos and drawings");
+    EXPECT_TRUE(std::string((*viewer)["program"]).ends_with("\\BIN\\VIEWER")) << (*viewer)["program"];
+    EXPECT_EQ((*viewer)["parameters"], "--open %f");  // %U kept as %f, %i dropped
+    EXPECT_EQ((*viewer)["askForFilename"], true);
+    EXPECT_EQ((*viewer)["directory"], "Z:\\TMP");
+    EXPECT_EQ((*viewer)["key"], "P");
+    EXPECT_TRUE(Find(g, "Installed Too"));      // its TryExec exists
+    EXPECT_FALSE(Find(g, "Not Installed"));     // its TryExec does not
+    EXPECT_FALSE(Find(g, "Quote Inside"));      // a quote cannot reach the program
+    EXPECT_FALSE(Find(g, "Shadowed Viewer"));   // the first directory's viewer.desktop wins
+    EXPECT_EQ((*Find(g, "Installed Too"))["key"], "I");
+
+    const Json& office = (*Find(top, "Office"))["folder"];
+    const Json* notes = Find(office, "notes");
+    ASSERT_TRUE(notes) << office.dump(1);
+    EXPECT_EQ((*notes)["description"], "Note pad");  // GenericName stands in for Comment
+    EXPECT_EQ((*notes)["parameters"], "\"two words\" back\\slash 100% --files %f");
+    EXPECT_EQ((*notes)["askForFilename"], true);
+    EXPECT_TRUE(Find(office, "Extra Program"));  // from the second directory
+
+    const Json& system = (*Find(top, "System"))["folder"];
+    const Json* console = Find(system, "Console Tool");
+    ASSERT_TRUE(console);
+    EXPECT_TRUE(std::string((*console)["program"]).ends_with("\\BIN\\X-TERMINAL-EMULATOR"));
+    EXPECT_EQ((*console)["parameters"], "-e editor-x -q");
+    EXPECT_FALSE(console->contains("askForFilename"));
+
+    EXPECT_TRUE(Find((*Find(top, "Multimedia"))["folder"], "Music Player"));
+    EXPECT_TRUE(Find((*Find(top, "Accessories"))["folder"], "Sub Tool"));  // from a subdirectory
+    EXPECT_TRUE(Find((*Find(top, "Other"))["folder"], "Odd One"));
+    for (const char* gone : {"Hidden Helper", "Deleted Entry", "A Web Link"})
+        for (const auto& f : top["items"]) EXPECT_FALSE(Find(f["folder"], gone)) << gone;
+    EXPECT_NE(r.err.find("tryexec-missing.desktop: skipped (TryExec no-such-program-here is not installed)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(Run({"check", Path("desk.cfg")}).status, 0);
+}
+
+TEST_F(ImportDesktop, AFolderOfMoreThanThirtyIsSplitAndKeysStayUnique) {
+    std::string games = Path("games");
+    ASSERT_EQ(mkdir(games.c_str(), 0755), 0);
+    for (int i = 1; i <= 31; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Game %02d", i);
+        WriteFile(games + "/game" + std::to_string(i) + ".desktop",
+                  std::string("[Desktop Entry]\nType=Application\nName=") + name + "\nExec=viewer\nCategories=Game;\n");
+    }
+    RunResult r = Import({games}, "games.cfg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json j = DumpJson("games.cfg");
+    const Json& top = j["menu"];
+    ASSERT_EQ(top["items"].size(), 2u);
+    EXPECT_EQ(top["items"][0]["name"], "Games 1");
+    EXPECT_EQ(top["items"][1]["name"], "Games 2");
+    EXPECT_EQ(top["items"][0]["key"], "G");
+    EXPECT_EQ(top["items"][1]["key"], "A");
+    const Json& first = top["items"][0]["folder"]["items"];
+    ASSERT_EQ(first.size(), 30u);
+    EXPECT_EQ(top["items"][1]["folder"]["items"][0]["name"], "Game 31");
+    // Each takes the first letter or digit of its name still free.
+    std::vector<std::string> keys;
+    for (int i = 0; i < 7; ++i) keys.push_back(first[i].value("key", ""));
+    EXPECT_EQ(keys, (std::vector<std::string>{"G", "A", "M", "E", "0", "6", "7"}));
+    EXPECT_EQ(Run({"check", Path("games.cfg")}).status, 0);
+}
+
+TEST(CfgToolHelp, EveryCommandExplainsItself) {
+    for (const char* cmd : {"dump", "build", "check", "import-desktop"}) {
+        std::string c = std::string("'") + CORVANE_CFG + "' " + cmd + " --help >/dev/null 2>&1";
+        EXPECT_EQ(std::system(c.c_str()), 0) << cmd;
+    }
+    std::string c = std::string("'") + CORVANE_CFG + "' frobnicate >/dev/null 2>&1";
+    EXPECT_NE(std::system(c.c_str()), 0);
+}
+
+}  // namespace
