@@ -208,18 +208,18 @@ Json DumpFolder(HANDLE hDir) {
                 UnlockDirIcon(d, i);
             }
         }
-        if (it.dwFlags != derived) j["flags"] = it.dwFlags;
+        if (it.dwFlags != derived) j["flags"] = static_cast<DWORD>(it.dwFlags);
         if (!AllZero(it.abReserved, sizeof it.abReserved))
             j["reserved"] = HexOf(std::string(reinterpret_cast<const char*>(it.abReserved), sizeof it.abReserved));
         if (folder && d->entries[i].hSubDir) j["folder"] = DumpFolder(d->entries[i].hSubDir);
         items.push_back(j);
     }
     f["items"] = items;
-    if (m->dwReserved) f["reserved"] = m->dwReserved;
+    if (m->dwReserved) f["reserved"] = static_cast<DWORD>(m->dwReserved);
     if (!IsCanonical(v)) {
         Json layout;
         layout["strings"] = HexOf(v.space);
-        layout["title"] = m->wTitle;
+        layout["title"] = static_cast<WORD>(m->wTitle);
         Json offs = Json::array();
         for (WORD i = 0; i < v.n; ++i) {
             Json o;
@@ -878,10 +878,13 @@ Json DumpMenu() {
     DWORD other = g.dwFlags & ~static_cast<DWORD>(GS_POPUP | GS_AUTOZOOM | GS_INITIALZOOM | GS_DATETIME |
                                                   GS_SCREENSAVER | GS_SHOWICONS);
     if (other) s["otherFlags"] = other;
-    s["popupWindow"] = {{"x", g.xPopup}, {"y", g.yPopup}, {"width", g.cxPopup}, {"height", g.cyPopup}};
+    // Packed fields are copied out: the JSON would bind references to them.
+    const int x = g.xPopup, y = g.yPopup, cx = g.cxPopup, cy = g.cyPopup;
+    s["popupWindow"] = {{"x", x}, {"y", y}, {"width", cx}, {"height", cy}};
     static const char* kSizes[] = {"medium", "large", "small"};
-    if (g.wTextSize < 3) s["textSize"] = kSizes[g.wTextSize];
-    else s["textSize"] = g.wTextSize;
+    const WORD wTextSize = g.wTextSize;
+    if (wTextSize < 3) s["textSize"] = kSizes[wTextSize];
+    else s["textSize"] = wTextSize;
     if (!AllZero(g.abShellPassword, PASSWORD_FIELD))
         s["shellPasswordScrambled"] = HexOf(std::string(reinterpret_cast<const char*>(g.abShellPassword), PASSWORD_FIELD));
     if (!AllZero(g.abEditorPassword, PASSWORD_FIELD))
