@@ -106,6 +106,9 @@ public:
     virtual void Present(BackendWindow w, const Surface& s, const std::vector<RECT>& dirty) = 0;
     // While input is blocked for w (a modal dialog above it), the backend keeps it so.
     virtual void SetInputEnabled(BackendWindow w, bool enabled) {}
+    // The mouse is captured for top-level window w (0: released): the display
+    // sends every mouse event to us, also over other programs' windows.
+    virtual void SetCapture(BackendWindow w) {}
 
     // The screen overlay: a device context of the whole screen draws into a
     // full-screen surface over every window; HideScreen removes it.

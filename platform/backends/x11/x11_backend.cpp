@@ -437,6 +437,12 @@ BackendWindow X11Backend::CreateWindow(const TopLevelDesc& desc) {
     sh.y = desc.rect.top * scale_;
     sh.width = w;
     sh.height = h;
+    if (scale_ > 1) {
+        // A drag by the window manager sizes in whole logical pixels.
+        sh.flags |= PResizeInc | PBaseSize;
+        sh.width_inc = sh.height_inc = scale_;
+        sh.base_width = sh.base_height = 0;
+    }
     XSetWMNormalHints(dpy_, xw, &sh);
     XWMHints wh{};
     wh.flags = InputHint | StateHint;
@@ -476,6 +482,11 @@ void X11Backend::DestroyWindow(BackendWindow w) {
     byX_.erase(win->xw);
     windows_.erase(w);
     if (active_ == w) active_ = 0;
+    if (capture_ == w) {
+        // The server ends a grab on a window that goes.
+        capture_ = 0;
+        captureGrabbed_ = false;
+    }
     // Events still queued for it would name a window that is gone.
     std::erase_if(queue_, [w](const BackendEvent& e) { return e.window == w; });
     XFlush(dpy_);
@@ -516,6 +527,7 @@ void X11Backend::ShowWindow(BackendWindow w, bool visible) {
         XMapRaised(dpy_, win->xw);
     } else {
         XWithdrawWindow(dpy_, win->xw, screen_);
+        if (capture_ == w) captureGrabbed_ = false;  // the server ended it
     }
     XFlush(dpy_);
 }
@@ -627,6 +639,7 @@ bool X11Backend::BeginMoveResize(BackendWindow w, int hitCode, POINT pt) {
         return false;
     // The window manager takes the pointer over from our implicit grab.
     XUngrabPointer(dpy_, CurrentTime);
+    captureGrabbed_ = false;
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = win->xw;
@@ -649,6 +662,29 @@ bool X11Backend::BeginMoveResize(BackendWindow w, int hitCode, POINT pt) {
 
 void X11Backend::SetInputEnabled(BackendWindow w, bool enabled) {
     if (Win* win = Find(w)) win->inputEnabled = enabled;
+}
+
+void X11Backend::SetCapture(BackendWindow w) {
+    if (!Find(w)) w = 0;
+    if (w == capture_ && (captureGrabbed_ || !w)) return;
+    capture_ = w;
+    GrabForCapture();
+}
+
+void X11Backend::GrabForCapture() {
+    if (grabbed_) return;  // the screen overlay has the pointer; capture comes back after it
+    if (!capture_) {
+        if (captureGrabbed_) XUngrabPointer(dpy_, CurrentTime);
+        captureGrabbed_ = false;
+    } else if (Win* win = Find(capture_)) {
+        // Owner events: over our own windows events come as usual, over
+        // anything else to the capturing window; every point is the root's.
+        captureGrabbed_ = XGrabPointer(dpy_, win->xw, True,
+                                       ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                       GrabModeAsync, GrabModeAsync, None, None,
+                                       CurrentTime) == GrabSuccess;
+    }
+    XFlush(dpy_);
 }
 
 // ---- Pixels ------------------------------------------------------------------
@@ -743,6 +779,7 @@ void X11Backend::GrabForOverlay() {
                           GrabModeAsync, None, c, CurrentTime);
     if (kb == GrabSuccess && pt == GrabSuccess) {
         grabbed_ = true;
+        captureGrabbed_ = false;  // the overlay's grab replaced it
     } else {
         // Someone holds a grab; try again on the next drawing.
         if (kb == GrabSuccess) XUngrabKeyboard(dpy_, CurrentTime);
@@ -793,6 +830,7 @@ void X11Backend::HideScreen() {
     }
     XUnmapWindow(dpy_, overlay_);
     overlayShown_ = false;
+    if (capture_) GrabForCapture();
     XFlush(dpy_);
 }
 
@@ -899,6 +937,20 @@ void X11Backend::Wake() {
     (void)!write(wakePipe_[1], &c, 1);
 }
 
+DWORD X11Backend::EventTime(Time t, bool synthetic) {
+    // The server's clock and ours run at one rate; the least difference seen
+    // is the one with no delay in it. Events sent by other clients may carry
+    // any time at all.
+    DWORD now = Ticks();
+    if (synthetic || t == CurrentTime) return now;
+    auto diff = static_cast<DWORD>(now - static_cast<DWORD>(t));
+    if (!timeBaseSet_ || static_cast<std::int32_t>(diff - timeBase_) < 0) {
+        timeBase_ = diff;
+        timeBaseSet_ = true;
+    }
+    return static_cast<DWORD>(static_cast<DWORD>(t) + timeBase_);
+}
+
 bool X11Backend::DrainPipe() {
     if (wakePipe_[0] < 0) return false;
     char buf[64];
@@ -980,7 +1032,7 @@ void X11Backend::TranslateKey(XKeyEvent& k, bool press, BackendWindow w) {
     ev.kind = BackendEvent::Kind::Key;
     ev.window = w;
     ev.down = press;
-    ev.time = Ticks();
+    ev.time = EventTime(k.time, k.send_event);
     ev.scan = static_cast<WORD>(k.keycode >= 8 ? k.keycode - 8 : 0);
     ev.modifiers = ModifiersOf(k.state) & (MK_SHIFT | MK_CONTROL | 0x100);
     KeySym base = XLookupKeysym(&k, 0);
@@ -1093,7 +1145,7 @@ void X11Backend::Translate(XEvent& e) {
         ev.modifiers = ModifiersOf(e.xbutton.state);
         if (ev.down) ev.modifiers |= ButtonBit(b);
         else ev.modifiers &= static_cast<WORD>(~ButtonBit(b));
-        ev.time = Ticks();
+        ev.time = EventTime(e.xbutton.time, e.xbutton.send_event);
         PushEvent(ev);
         break;
     }
@@ -1117,7 +1169,7 @@ void X11Backend::Translate(XEvent& e) {
         ev.pt = POINT{static_cast<std::int16_t>(Div(e.xmotion.x_root, scale_)),
                       static_cast<std::int16_t>(Div(e.xmotion.y_root, scale_))};
         ev.modifiers = ModifiersOf(e.xmotion.state);
-        ev.time = Ticks();
+        ev.time = EventTime(e.xmotion.time, e.xmotion.send_event);
         PushEvent(ev);
         break;
     }

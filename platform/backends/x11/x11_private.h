@@ -79,6 +79,7 @@ public:
     bool BeginMoveResize(BackendWindow w, int hitCode, POINT pt) override;
     void Present(BackendWindow w, const Surface& s, const std::vector<RECT>& dirty) override;
     void SetInputEnabled(BackendWindow w, bool enabled) override;
+    void SetCapture(BackendWindow w) override;
 
     void PresentScreen(const Surface& s, const std::vector<RECT>& dirty) override;
     void HideScreen() override;
@@ -148,6 +149,8 @@ private:
     void CheckState(BackendWindow bw, Atom changed, unsigned long serial);
     void ReportGeometry(BackendWindow bw, bool force);
     void GrabForOverlay();
+    void GrabForCapture();
+    DWORD EventTime(Time t, bool synthetic);
     void SelectRootEvents();
     void PlaceBeside(::Window client, BackendWindow beside);
     void SetNetState(::Window xw, bool add, Atom a1, Atom a2);
@@ -190,6 +193,12 @@ private:
     GC gc_ = nullptr;
     BackendWindow active_ = 0;
     Time lastTime_ = CurrentTime;          // server time of the last input
+    // Ticks minus server time, the least seen: an event's time is the
+    // server's, so a program that reads late still sees when input happened.
+    DWORD timeBase_ = 0;
+    bool timeBaseSet_ = false;
+    BackendWindow capture_ = 0;            // holds the mouse (SetCapture)
+    bool captureGrabbed_ = false;          // the pointer grab for it is in place
 
     std::map<std::string, ::Cursor> cursorCache_;
     ::Cursor arrow_ = 0, blank_ = 0, current_ = 0;

@@ -292,6 +292,18 @@ TEST_F(X11WithWm, DialogIsTransientForItsOwner) {
     auto type = Prop(b->display(), b->XWindowOf(dlg), "_NET_WM_WINDOW_TYPE", XA_ATOM);
     ASSERT_EQ(type.size(), 1u);
     EXPECT_EQ(static_cast<Atom>(type[0]), XInternAtom(b->display(), "_NET_WM_WINDOW_TYPE_DIALOG", False));
+    // Shown, it stands where the platform put it, not where the window manager would.
+    b->ShowWindow(dlg, true);
+    int x = -1, y = -1;
+    EXPECT_TRUE(Until(*b, [&] {
+        XWindowAttributes wa{};
+        Window child;
+        return XGetWindowAttributes(b->display(), b->XWindowOf(dlg), &wa) && wa.map_state == IsViewable &&
+               XTranslateCoordinates(b->display(), b->XWindowOf(dlg), DefaultRootWindow(b->display()), 0,
+                                     0, &x, &y, &child);
+    }));
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 100);
 }
 
 TEST_F(X11WithWm, ScreenshotMatchesThePresentedSurface) {
@@ -493,6 +505,63 @@ TEST_F(X11WithWm, ClicksAndMovesArriveInLogicalScreenPoints) {
     POINT p = b->GetCursorPos();
     EXPECT_EQ(p.x, 300);
     EXPECT_EQ(p.y, 200);
+}
+
+TEST_F(X11WithWm, CapturedMouseComesFromAnywhere) {
+    BackendWindow w = ShowNew(*b, "Capture", R(10, 10, 110, 60));
+    Window logo = StartXlogo("Under the mouse");
+    ASSERT_NE(logo, 0u);
+    int lx = 0, ly = 0;
+    Window child;
+    XTranslateCoordinates(b->display(), logo, DefaultRootWindow(b->display()), 10, 10, &lx, &ly, &child);
+    std::vector<std::pair<std::string, std::string>> places = {
+        {"1001", "801"},                                  // the bare desktop
+        {std::to_string(lx), std::to_string(ly)},         // another program's window
+    };
+    b->SetCapture(w);
+    for (const auto& [px, py] : places) {
+        SCOPED_TRACE(px + "," + py);
+        x11test::Run(*server, {"xdotool", "mousemove", px, py, "click", "1"});
+        auto down = Await(*b, [&](const BackendEvent& e) { return e.kind == Kind::MouseButton && e.down; });
+        ASSERT_TRUE(down);
+        EXPECT_EQ(down->window, w);
+        EXPECT_EQ(down->pt.x, std::stoi(px) / 2);
+        EXPECT_EQ(down->pt.y, std::stoi(py) / 2);
+        EXPECT_TRUE(Await(*b, [&](const BackendEvent& e) { return e.kind == Kind::MouseButton && !e.down; }));
+    }
+    // Released, the desktop's clicks are not ours.
+    b->SetCapture(0);
+    x11test::Run(*server, {"xdotool", "mousemove", "1001", "801", "click", "1"});
+    EXPECT_FALSE(Await(*b, [&](const BackendEvent& e) { return e.kind == Kind::MouseButton; }, 400));
+    // A capture taken while the screen overlay has the pointer comes back after it.
+    b->SetCapture(w);
+    Surface black;
+    black.Resize(b->ScreenWidth(), b->ScreenHeight());
+    b->PresentScreen(black, {R(0, 0, b->ScreenWidth(), b->ScreenHeight())});
+    b->HideScreen();
+    x11test::Run(*server, {"xdotool", "click", "1"});
+    auto again = Await(*b, [&](const BackendEvent& e) { return e.kind == Kind::MouseButton && e.down; });
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->window, w);
+    b->SetCapture(0);
+}
+
+TEST_F(X11WithWm, InputReadLateKeepsTheTimeItHappened) {
+    // The program is busy while the user clicks twice, 700 ms apart: read
+    // together afterwards, the clicks still are 700 ms apart.
+    ShowNew(*b, "Busy", R(10, 10, 210, 110));
+    x11test::Run(*server, {"xdotool", "mousemove", "101", "61"});
+    ASSERT_TRUE(Await(*b, [&](const BackendEvent& e) { return e.kind == Kind::MouseMove; }));
+    x11test::Run(*server, {"xdotool", "click", "--repeat", "2", "--delay", "700", "1"});
+    DWORD readAt = Ticks();
+    std::vector<DWORD> downs;
+    Await(*b, [&](const BackendEvent& e) {
+        if (e.kind == Kind::MouseButton && e.down) downs.push_back(e.time);
+        return downs.size() == 2;
+    });
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_GE(downs[1] - downs[0], 650u);
+    EXPECT_LE(static_cast<std::int32_t>(downs[1] - readAt), 0);  // never later than read
 }
 
 TEST_F(X11WithWm, DisabledWindowTakesNoInput) {

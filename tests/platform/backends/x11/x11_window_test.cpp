@@ -11,6 +11,7 @@
 #include "platform/backends/x11/x11_backend.h"
 #include "platform/backends/x11/x11_private.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -41,8 +42,11 @@ std::vector<Logged>& Log() {
     return log;
 }
 
+bool g_refuseEnd = false;  // WM_QUERYENDSESSION answers 0
+
 LONG LogProc(HWND hwnd, WORD msg, WORD wParam, LONG lParam) {
     if (msg != WM_TIMER) Log().push_back(Logged{hwnd, msg, wParam, lParam});
+    if (msg == WM_QUERYENDSESSION && g_refuseEnd) return 0;
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
@@ -73,6 +77,7 @@ protected:
         qel::gdi::SetDisplay(x->ScreenWidth(), x->ScreenHeight(), x->TrueColor());
         qel::SetCurrentBackend(std::move(b));
         Log().clear();
+        g_refuseEnd = false;
         WNDCLASS wc{};
         wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = LogProc;
@@ -323,6 +328,96 @@ TEST_F(X11Windows, MinimiseAndZoomGiveTheRightSizeMessages) {
     EXPECT_EQ(wmState(), IconicState);
 }
 
+TEST_F(X11Windows, ModalDialogStandsWhereThePlatformPutsItAndKeepsItsOwnerFromInput) {
+    HWND owner = Top("Owner", 20, 30, 300, 200);
+    HWND dlg = CreateWindow("XLog", "Modal", WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 150, 160, 100, owner, 0, 1,
+                            nullptr);
+    ASSERT_NE(dlg, 0);
+    EnableWindow(owner, FALSE);
+    UpdateWindow(dlg);
+    Display* d = x->display();
+    ::Window transient = 0;
+    ASSERT_TRUE(XGetTransientForHint(d, XOf(dlg), &transient));
+    EXPECT_EQ(transient, XOf(owner));
+    int dx = -1, dy = -1;
+    EXPECT_TRUE(PumpUntil([&] {
+        XWindowAttributes wa{};
+        ::Window child;
+        return XGetWindowAttributes(d, XOf(dlg), &wa) && wa.map_state == IsViewable &&
+               XTranslateCoordinates(d, XOf(dlg), DefaultRootWindow(d), 0, 0, &dx, &dy, &child) &&
+               Focused(dlg);
+    }));
+    EXPECT_EQ(dx, 400);
+    EXPECT_EQ(dy, 300);
+    // A click on the owner reaches nobody and brings the dialog up.
+    POINT org{0, 0};
+    ClientToScreen(owner, &org);
+    std::size_t from = Log().size();
+    qel::x11test::Run(*server, {"xdotool", "mousemove", std::to_string((org.x + 20) * 2),
+                                std::to_string((org.y + 20) * 2), "click", "1"});
+    PumpFor(300);
+    EXPECT_FALSE(Find(owner, WM_LBUTTONDOWN, from));
+    EXPECT_EQ(GetActiveWindow(), dlg);
+    // The user activates the owner from the desktop: the dialog keeps the keyboard.
+    qel::x11test::Run(*server, {"xdotool", "windowactivate", Hex(XOf(owner))});
+    EXPECT_TRUE(PumpUntil([&] { return Focused(dlg) && GetActiveWindow() == dlg; }));
+    SetFocus(dlg);
+    from = Log().size();
+    qel::x11test::Run(*server, {"xdotool", "key", "b"});
+    EXPECT_TRUE(WaitFor(dlg, WM_KEYUP, from));
+    EXPECT_FALSE(Find(owner, WM_KEYDOWN, from));
+    // Closed, it gives the owner its input back.
+    EnableWindow(owner, TRUE);
+    DestroyWindow(dlg);
+    ASSERT_TRUE(MakeActive(owner));
+    from = Log().size();
+    qel::x11test::Run(*server, {"xdotool", "mousemove", std::to_string((org.x + 20) * 2),
+                                std::to_string((org.y + 20) * 2), "click", "1"});
+    EXPECT_TRUE(WaitFor(owner, WM_LBUTTONDOWN, from));
+}
+
+TEST_F(X11Windows, EndOfTheSessionAsksTheProgramFirst) {
+    HWND h = Top("Session");
+    // Refused: the session goes on, and the window hears it does.
+    g_refuseEnd = true;
+    raise(SIGTERM);
+    ASSERT_TRUE(WaitFor(h, WM_ENDSESSION));
+    EXPECT_TRUE(Find(h, WM_QUERYENDSESSION));
+    EXPECT_EQ(Find(h, WM_ENDSESSION)->wParam, FALSE);
+    EXPECT_TRUE(IsWindow(h));
+    // Agreed: told so, and the program's windows go.
+    g_refuseEnd = false;
+    std::size_t from = Log().size();
+    raise(SIGTERM);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(h); }));
+    auto query = Find(h, WM_QUERYENDSESSION, from);
+    auto end = Find(h, WM_ENDSESSION, from);
+    ASSERT_TRUE(query && end);
+    EXPECT_EQ(end->wParam, TRUE);
+}
+
+TEST_F(X11Windows, ClicksReadLateAreNoDoubleClick) {
+    // The program is busy while the user clicks twice, slower than a double
+    // click: read together afterwards, they stay two single clicks.
+    HWND h = Top("Busy");
+    ASSERT_TRUE(MakeActive(h));
+    POINT org{0, 0};
+    ClientToScreen(h, &org);
+    qel::x11test::Run(*server, {"xdotool", "mousemove", std::to_string((org.x + 30) * 2),
+                                std::to_string((org.y + 30) * 2)});
+    PumpFor(200);
+    std::size_t from = Log().size();
+    qel::x11test::Run(*server, {"xdotool", "click", "--repeat", "2", "--delay",
+                                std::to_string(GetDoubleClickTime() + 200), "1"});
+    ASSERT_TRUE(PumpUntil([&] {
+        int ups = 0;
+        for (std::size_t i = from; i < Log().size(); ++i)
+            if (Log()[i].hwnd == h && Log()[i].msg == WM_LBUTTONUP) ++ups;
+        return ups == 2;
+    }));
+    EXPECT_FALSE(Find(h, WM_LBUTTONDBLCLK, from));
+}
+
 TEST_F(X11Windows, CloseFromTheDesktopBecomesWmClose) {
     HWND h = Top("Closing");
     Display* other = XOpenDisplay(server->display.c_str());
@@ -379,6 +474,9 @@ TEST_F(X11Windows, OtherProgramsAppearInEnumWindows) {
     int pid = Xlogo("Foreign Logo");
     HWND foreign = 0;
     ASSERT_TRUE(PumpUntil([&] { return (foreign = FindWindow(nullptr, "Foreign Logo")) != 0; }));
+    // By the exact title only.
+    EXPECT_EQ(FindWindow(nullptr, "Foreign"), 0);
+    EXPECT_EQ(FindWindow(nullptr, "Foreign Logo "), 0);
     std::vector<HWND> all;
     g_enumInto = &all;
     EnumWindows(Collect, 0);
