@@ -2,6 +2,7 @@
 #include "corvane/shell.h"
 #include "frame/frame.h"
 #include "itemlist/itemlist.h"
+#include "launch/launch.h"
 #include "platform/dos/cmdline.h"
 #include "platform/dos/file.h"
 #include "platform/gdi/gdi.h"
@@ -16,6 +17,7 @@
 #include "platform/user/paint.h"
 #include "platform/user/window.h"
 #include "resources/corvane/corvane_resources.h"
+#include "resources/launch/launch_resources.h"
 #include "resources/store/store_resources.h"
 #include "store/store.h"
 
@@ -91,6 +93,7 @@ BOOL ShellStart(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, i
     hInst = hInstance;
     if (hPrevInstance) return FALSE;
     RegisterCorvaneResources(hInstance);
+    RegisterLaunchResources(hInstance);
     StoreStartup(hInstance, FALSE);
     storeFrame.MainWindow = MainWindow;
     storeFrame.ListWindow = ListWindow;
@@ -99,23 +102,29 @@ BOOL ShellStart(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, i
     storeFrame.BeginWait = StoreBeginWait;
     storeFrame.EndWait = StoreEndWait;
     SetPasswordPrompt(ConfigPasswordPrompt);
+    SetRunItem(RunItem);
 
     // 2, 3.
     if (!InitApplication(hInstance)) return FALSE;
 
     // 4. The configuration file's name.
-    char szModule[101] = "";
+    // The program's path in full: a cut path would put the default file in
+    // one of its parent directories.
+    char szModule[CFGNAME_MAX] = "";
     char szDefault[20];
-    char szName[128];
-    GetModuleFileName(hInstance, szModule, 101);
+    char szName[CFGNAME_MAX];
+    if (GetModuleFileName(hInstance, szModule, sizeof szModule) >= CFGNAME_MAX - 1) szModule[0] = 0;
     LoadString(hInstance, IDS_DEFAULTCFG, szDefault, sizeof szDefault);
-    if (CfgNameFromCmdLine(lpCmdLine, szModule, szDefault, szName)) {
+    if (CfgNameFromCmdLine(lpCmdLine, szModule, szDefault, szName, sizeof szName)) {
         OFSTRUCT of{};
-        if (OpenFile(szName, &of, OF_EXIST) != HFILE_ERROR) lstrcpyn(szName, of.szPathName, 100);
+        if (szName[0] && OpenFile(szName, &of, OF_EXIST) != HFILE_ERROR)
+            lstrcpyn(szName, of.szPathName, sizeof szName);
+    } else if (!szModule[0]) {
+        szName[0] = 0;
     }
 
-    // 5.
-    switch (OpenConfig(szName)) {
+    // 5. A name too long to be held opens nothing: "Can't open".
+    switch (szName[0] ? OpenConfig(szName) : 1) {
     case 0: break;
     case 1: StartupError(IDS_CANTOPENCFG); return FALSE;
     case 2: StartupError(IDS_INVALIDCFG); return FALSE;

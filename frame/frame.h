@@ -68,11 +68,17 @@ constexpr WORD IDLE_PERIOD = 65535;
 
 // ---- Start-up -----------------------------------------------------------------
 
+// Room for a configuration file's name or the program's own path while the
+// name is worked out: a host path may be longer than the names DOS knew.
+constexpr int CFGNAME_MAX = 260;
+
 // The configuration file name of a command line (first word, ".CFG" added
 // when it has no extension), or, for an empty line, szDefaultName beside the
-// program file szModule. szOut holds at least 100 bytes. Answers TRUE when
-// the name came from the command line.
-BOOL CfgNameFromCmdLine(LPCSTR lpCmdLine, LPCSTR szModule, LPCSTR szDefaultName, LPSTR szOut);
+// program file szModule. szOut holds cchOut bytes; a name that would not fit
+// comes back empty (it opens nothing) rather than cut. Answers TRUE when the
+// name came from the command line.
+BOOL CfgNameFromCmdLine(LPCSTR lpCmdLine, LPCSTR szModule, LPCSTR szDefaultName, LPSTR szOut,
+                        int cchOut);
 
 // Loads the weekday and month names and reads the [intl] keys (strings from
 // hInstance's table).

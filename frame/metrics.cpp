@@ -3,7 +3,7 @@
 #include "frame/frame.h"
 
 void TextSizeHeights(WORD wSize, int cyScreen, int* pMain, int* pSmall) {
-    const std::int16_t h = static_cast<std::int16_t>(cyScreen < 250 ? 250 : cyScreen);
+    const int h = cyScreen < 250 ? 250 : cyScreen;
     int main = 14, small = 10;
     if (wSize == TEXT_LARGE) {
         main = 20;
@@ -12,9 +12,10 @@ void TextSizeHeights(WORD wSize, int cyScreen, int* pMain, int* pSmall) {
         main = 10;
         small = 8;
     }
-    // 16-bit signed products, as the period's arithmetic had them.
-    *pMain = static_cast<std::int16_t>(main * h) / 350;
-    *pSmall = static_cast<std::int16_t>(small * h) / 350;
+    // Full-width products: 16 bits would wrap to negative heights on
+    // screens of more than about 1600 lines.
+    *pMain = main * h / 350;
+    *pSmall = small * h / 350;
 }
 
 WORD RowHeightFor(int tmHeightBoldItalic, BOOL fShowIcons) {

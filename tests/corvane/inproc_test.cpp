@@ -172,6 +172,42 @@ TEST_F(ShellInProcess, StartsOnTheTopFolder) {
     EXPECT_NE(abProgramIconBlock[4] | abProgramIconBlock[5], 0) << "built-in icons copied";
 }
 
+int TopLevelWindows() {
+    static int n;
+    n = 0;
+    EnumWindows([](HWND, LONG) -> BOOL {
+        ++n;
+        return TRUE;
+    }, 0);
+    return n;
+}
+
+TEST_F(ShellInProcess, SecondCopyEndsSilently) {
+    const int before = TopLevelWindows();
+    const HWND hMain = hwndMain;
+    char cmd[] = "C:\\TOUR.CFG";
+    EXPECT_FALSE(ShellStart(qel::ThisInstance(), qel::ThisInstance(), cmd, SW_SHOWNORMAL));
+    Pump();
+    EXPECT_EQ(TopLevelWindows(), before) << "no window, no message box";
+    EXPECT_EQ(hwndMain, hMain);
+    EXPECT_EQ(GetActiveWindow(), hMain) << "the first copy is not disturbed";
+}
+
+TEST_F(ShellInProcess, TitlesStartBelowTheClockLine) {
+    Pump();
+    EXPECT_EQ(TitleBox(0).top, tmNormal.tmHeight + 7 - 2) << "text at font height + 7";
+    EXPECT_EQ(TitleBox(0).left, 16 - 3);
+    const DWORD flags = CfgGlobals.dwFlags;
+    CfgGlobals.dwFlags &= ~GS_DATETIME;
+    InvalidateRect(hwndMain, nullptr, TRUE);
+    Pump();
+    EXPECT_EQ(TitleBox(0).top, 4 - 2) << "without the clock, text at 4";
+    CfgGlobals.dwFlags = flags;
+    InvalidateRect(hwndMain, nullptr, TRUE);
+    Pump();
+    EXPECT_EQ(TitleBox(0).top, tmNormal.tmHeight + 5);
+}
+
 TEST_F(ShellInProcess, MenuCommandsAndTheAccelerator) {
     static std::vector<WORD> got;
     got.clear();

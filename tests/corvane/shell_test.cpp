@@ -245,6 +245,21 @@ TEST_F(ShellTest, DefaultFileLiesBesideTheProgram) {
     EXPECT_TRUE(Has(Lines(out, "Corvane:Main")[0], "Tour"));
 }
 
+TEST_F(ShellTest, DeepProgramDirectoryIsNotCut) {
+    // A program path longer than the 100 characters of a DOS name: cut, it
+    // would name a parent directory, where a decoy waits.
+    const std::string parent = "deep/" + std::string(40, 'a');
+    const std::string bin = parent + "/" + std::string(40, 'b');
+    ASSERT_EQ(std::system(("mkdir -p '" + Path(bin) + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("cp '" CORVANE_BIN "' '" + Path(bin + "/corvane") + "'").c_str()), 0);
+    Cfg(parent + "/CORVANE.CFG", Tour());
+    Cfg(bin + "/CORVANE.CFG", Tour());
+    RunResult r = Run("dump\nkey RETURN\nwait 100\n", "", "", Path(bin + "/corvane"));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(Lines(r.out, "Corvane:Main").empty()) << "the decoy opened:\n" << r.out;
+    EXPECT_TRUE(Has(r.out, "Can't open configuration file.")) << r.out;
+}
+
 TEST_F(ShellTest, ShellPasswordAtStartup) {
     CfgDef d = Tour();
     d.shellPassword = "Sesame";

@@ -31,7 +31,8 @@ TEST(CfgName, CommandLineCases) {
     };
     for (const Case& c : cases) {
         char out[100];
-        EXPECT_TRUE(CfgNameFromCmdLine(c.cmd, "C:\\BIN\\CORVANE.EXE", "CORVANE.CFG", out)) << c.cmd;
+        EXPECT_TRUE(CfgNameFromCmdLine(c.cmd, "C:\\BIN\\CORVANE.EXE", "CORVANE.CFG", out, sizeof out))
+            << c.cmd;
         EXPECT_STREQ(out, c.want) << c.cmd;
     }
 }
@@ -49,24 +50,40 @@ TEST(CfgName, EmptyLineTakesTheProgramsDirectory) {
     };
     for (const Case& c : cases) {
         char out[100];
-        EXPECT_FALSE(CfgNameFromCmdLine(c.cmd, c.module, "CORVANE.CFG", out));
+        EXPECT_FALSE(CfgNameFromCmdLine(c.cmd, c.module, "CORVANE.CFG", out, sizeof out));
         EXPECT_STREQ(out, c.want);
     }
 }
 
-TEST(CfgName, OverlongNamesAreCutNotOverrun) {
-    std::string longName(300, 'x');
-    char out[100 + 16];
-    std::memset(out, '#', sizeof out);
-    CfgNameFromCmdLine(longName.c_str(), "", "CORVANE.CFG", out);
-    EXPECT_LT(std::strlen(out), 100u);
-    EXPECT_EQ(std::string(out).substr(std::strlen(out) - 4), ".CFG");
-    EXPECT_EQ(out[100], '#');  // nothing written past the name's buffer
+TEST(CfgName, LongNamesWholeOrNotAtAll) {
+    char out[CFGNAME_MAX + 16];
+    // A program deep in the host's directories keeps its whole directory.
+    const std::string dir = "Z:\\" + std::string(60, 'a') + "\\" + std::string(60, 'b') + "\\";
+    EXPECT_FALSE(CfgNameFromCmdLine("", (dir + "CORVANE").c_str(), "CORVANE.CFG", out, CFGNAME_MAX));
+    EXPECT_EQ(std::string(out), dir + "CORVANE.CFG");
 
-    std::string longModule = "C:\\" + std::string(120, 'd') + "\\CORVANE.EXE";
-    CfgNameFromCmdLine("", longModule.c_str(), "CORVANE.CFG", out);
-    EXPECT_LT(std::strlen(out), 100u);
-    EXPECT_EQ(out[100], '#');
+    // Names that do not fit come back empty, and nothing is written past the
+    // buffer: a cut name could be another file.
+    struct Case {
+        std::string cmd, module;
+        int room;
+    } cases[] = {
+        {std::string(300, 'x'), "", 100},
+        {std::string(96, 'x'), "", 100},            // fits only without ".CFG"
+        {std::string(98, 'x') + ".t", "", 100},     // one too many with its extension
+        {"", "C:\\" + std::string(90, 'd') + "\\CORVANE.EXE", 100},
+    };
+    for (const Case& c : cases) {
+        std::memset(out, '#', sizeof out);
+        CfgNameFromCmdLine(c.cmd.c_str(), c.module.c_str(), "CORVANE.CFG", out, c.room);
+        EXPECT_STREQ(out, "") << c.cmd << c.module;
+        EXPECT_EQ(out[c.room], '#');
+    }
+    // The longest names that fit.
+    CfgNameFromCmdLine(std::string(95, 'x').c_str(), "", "CORVANE.CFG", out, 100);
+    EXPECT_EQ(std::string(out), std::string(95, 'x') + ".CFG");
+    CfgNameFromCmdLine((std::string(97, 'x') + ".t").c_str(), "", "CORVANE.CFG", out, 100);
+    EXPECT_EQ(std::strlen(out), 99u);
 }
 
 ClockTime At(WORD h, WORD m, WORD s) { return ClockTime{3, 14, 1, h, m, s}; }
@@ -130,11 +147,18 @@ TEST(Fonts, HeightsFromScreenHeight) {
     }
 }
 
-TEST(Fonts, TallScreensWrapLikeSixteenBitProducts) {
-    // 20 x 2000 = 40000 does not fit a signed 16-bit product.
-    int m = 0, s = 0;
-    TextSizeHeights(TEXT_LARGE, 2000, &m, &s);
-    EXPECT_EQ(m, static_cast<std::int16_t>(40000) / 350);
+TEST(Fonts, TallScreensKeepGrowing) {
+    // 20 x 2000 = 40000 would wrap as a signed 16-bit product.
+    struct Case {
+        WORD size;
+        int cy, main, small;
+    } cases[] = {{TEXT_LARGE, 2000, 114, 80}, {TEXT_MEDIUM, 2400, 96, 68}, {TEXT_SMALL, 4000, 114, 91}};
+    for (const Case& c : cases) {
+        int m = 0, s = 0;
+        TextSizeHeights(c.size, c.cy, &m, &s);
+        EXPECT_EQ(m, c.main) << c.cy;
+        EXPECT_EQ(s, c.small) << c.cy;
+    }
 }
 
 TEST(Spacing, RowHeightAndGap) {
