@@ -371,8 +371,11 @@ BOOL LoadMenuBlocks(HANDLE hDir) {
     return fOk;
 }
 
+// A refused free is told to the window with the focus; the cleanup goes on.
+static void SayFreeFailed(LPCSTR szWhat) { MessageBox(GetFocus(), szWhat, szProduct, MB_OK); }
+
 static void FreeOrSay(HANDLE& h, LPCSTR szWhat) {
-    if (h && GlobalFree(h)) LockError(szWhat);
+    if (h && GlobalFree(h)) SayFreeFailed(szWhat);
     h = 0;
 }
 
@@ -391,7 +394,7 @@ void CleanupGlobalMemory(HANDLE hDir) {
         FreeOrSay(e.hIcon, "CleanupGlobalMemory -- can't free fprDir->hIcon");
     }
     GlobalUnlock(hDir);
-    if (GlobalFree(hDir)) LockError("CleanupGlobalMemory -- can't free hMenu");
+    if (GlobalFree(hDir)) SayFreeFailed("CleanupGlobalMemory -- can't free hMenu");
 }
 
 HANDLE CreateEmptyMenu(HANDLE hOwner, BOOL fTitle) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -304,6 +305,41 @@ TEST_F(CfgTool, SampleMenuBuildsAndRoundTrips) {
     RunResult u = Run({"build", json, "-o", Path("X.CFG")});
     EXPECT_EQ(u.status, 1);
     EXPECT_NE(u.err.find("menu.items[1].program: ${TESSMAR} is not defined"), std::string::npos) << u.err;
+    // A path whose DOS name the shell could not reach is refused, rather
+    // than written under a drive letter only this run had.
+    RunResult l = Run({"build", "-D", "TESSMAR=" + Path(std::string(100, 'd') + "/tessmar"), "-D",
+                       "MENU=" + Path("CORVANE.CFG"), json, "-o", Path("X.CFG")});
+    EXPECT_EQ(l.status, 1);
+    EXPECT_NE(l.err.find("too long"), std::string::npos) << l.err;
+
+    // What the shipped menu must show on a desktop.
+    RunResult d = Run({"dump", "--json", Path("CORVANE.CFG")});
+    ASSERT_EQ(d.status, 0) << d.err;
+    Json top = Json::parse(d.out)["menu"];
+    int depth = 0, protectedFolders = 0, icons = 0;
+    bool terminal = false, editor = false, openFile = false;
+    std::function<void(const Json&, int)> walk = [&](const Json& folder, int level) {
+        depth = std::max(depth, level);
+        for (const Json& it : folder["items"]) {
+            SCOPED_TRACE(it["name"].get<std::string>());
+            EXPECT_TRUE(it.contains("key") && it.contains("description") && it.contains("help"));
+            icons += it.contains("icon");
+            const std::string program = it.value("program", "");
+            terminal = terminal || program == "Z:\\USR\\BIN\\X-TERMINAL-EMULATOR";
+            editor = editor || program.find("\\TESSMAR") != std::string::npos;
+            openFile = openFile || (program == "Z:\\USR\\BIN\\XDG-OPEN" && it.value("parameters", "") == "%f" &&
+                                    it.value("askForFilename", false));
+            if (it["kind"] == "folder") {
+                protectedFolders += it.contains("passwordScrambled");
+                walk(it["folder"], level + 1);
+            }
+        }
+    };
+    walk(top, 0);
+    EXPECT_TRUE(terminal && editor && openFile);
+    EXPECT_GE(depth, 2) << "folders two levels deep";
+    EXPECT_EQ(protectedFolders, 1);
+    EXPECT_GE(icons, 3);
 }
 
 // ---- Build refusals -----------------------------------------------------------------------
@@ -347,6 +383,9 @@ TEST_F(CfgTool, BuildRefusesWhatTheEditorRefuses) {
     folderWithProgram["menu"]["items"][0]["program"] = "X";
     Json bothPasswords = with("passwordScrambled", "aa");
     bothPasswords["menu"]["items"][0]["password"] = "pw";
+    Json shellPassword = Json::object();
+    shellPassword["settings"] = Json::object();
+    shellPassword["settings"]["shellPassword"] = "a\xC3\x84";  // 'a', then the running byte itself
     Json badIcon = Json::parse(R"({"colour": "#00ff00", "rows": ["#."]})");
     struct Case {
         const char* what;
@@ -374,6 +413,9 @@ TEST_F(CfgTool, BuildRefusesWhatTheEditorRefuses) {
         {"program field on a folder", folderWithProgram, "menu.items[0]: unknown key \"program\""},
         {"both password forms", bothPasswords, "menu.items[0]: give \"password\" or"},
         {"bad icon", with("icon", badIcon), "menu.items[0].icon.rows: must be 16 rows"},
+        // U+00A5 is 0xA5, the seed itself: the stored form would be no password.
+        {"password scrambling to nothing", with("password", "\xC2\xA5"), "menu.items[0].password: cannot be stored"},
+        {"settings password cut short", shellPassword, "settings.shellPassword: cannot be stored"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -491,6 +533,48 @@ TEST_F(CfgTool, CheckFindsEachKindOfDamage) {
     }
     RunResult missing = Run({"check", Path("absent.cfg")});
     EXPECT_EQ(missing.status, 2);
+    ASSERT_EQ(mkdir(Path("dir.cfg").c_str(), 0755), 0);
+    RunResult directory = Run({"check", Path("dir.cfg")});
+    EXPECT_EQ(directory.status, 2) << directory.out;
+    rmdir(Path("dir.cfg").c_str());
+}
+
+TEST_F(CfgTool, CheckEndsOnFoldersSharedAtEveryLevel) {
+    // 48 folders, each with two folder items that both open the next one:
+    // walked as a tree that is 2^48 folders.
+    std::string b(157, '\0');
+    CFGGLOBALS g{};
+    g.wMagic = CFG_MAGIC;
+    g.wVersion = CFG_VERSION;
+    const DWORD ss = static_cast<DWORD>(b.size());
+    b.append("\0F\0", 3);
+    constexpr int kLevels = 48;
+    const DWORD first = static_cast<DWORD>(b.size());
+    const DWORD folderSize = MenuDataSize(2);
+    for (int level = 0; level < kLevels; ++level) {
+        MenuData m{};
+        m.dwSSPos = ss;
+        m.wSSSize = 3;
+        m.wItemCount = level + 1 < kLevels ? 2 : 0;
+        m.wTitle = 1;
+        std::string block(reinterpret_cast<const char*>(&m), MENUDATA_HEADER);
+        for (int i = 0; i < m.wItemCount; ++i) {
+            MenuItem it{};
+            it.dwFlags = ITEM_FOLDER;
+            it.wName = 1;
+            it.chKey = static_cast<char>('A' + i);
+            it.dwSubDirPos = first + folderSize * static_cast<DWORD>(level + 1);
+            block.append(reinterpret_cast<const char*>(&it), MENUITEM_SIZE);
+        }
+        block.resize(folderSize, '\0');
+        b += block;
+    }
+    g.dwTopDir = first;
+    std::memcpy(b.data(), &g, sizeof g);
+    WriteFile(Path("shared.cfg"), b);
+    RunResult r = Run({"check", Path("shared.cfg")});
+    EXPECT_NE(r.out.find("is reached from more than one item"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("cycle"), std::string::npos) << "sharing is no cycle";
 }
 
 // ---- import-desktop ----------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 // once more to show that it can.
 #include "tools/corvane-cfg/check.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -150,9 +152,13 @@ private:
                     Problem(at + ": the folder at " + Pos(it.dwSubDirPos) + " leads back into itself (a folder cycle)");
                     continue;
                 }
-                if (!seen_.insert(it.dwSubDirPos).second)
+                // A folder shared by several items is looked at once: a
+                // file could share each level twice over and never finish.
+                if (!seen_.insert(it.dwSubDirPos).second) {
                     r_.notes.push_back(at + ": the folder at " + Pos(it.dwSubDirPos) +
                                        " is reached from more than one item");
+                    continue;
+                }
                 Folder(it.dwSubDirPos, at, depth + 1);
             }
         }
@@ -169,6 +175,12 @@ private:
 
 CheckResult CheckFile(const std::string& hostPath) {
     CheckResult r;
+    struct stat st {};
+    if (::stat(hostPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        r.status = 2;
+        r.problems.push_back("cannot read the file: not a regular file");
+        return r;
+    }
     std::ifstream in(hostPath, std::ios::binary);
     if (!in) {
         r.status = 2;
@@ -176,6 +188,11 @@ CheckResult CheckFile(const std::string& hostPath) {
         return r;
     }
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        r.status = 2;
+        r.problems.push_back(std::string("cannot read the file: ") + std::strerror(errno));
+        return r;
+    }
     Checker(bytes, r).Run();
     if (r.problems.empty()) {
         // The store itself must read every folder of a sound file.

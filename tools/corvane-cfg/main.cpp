@@ -203,7 +203,7 @@ int Build(std::vector<std::string> args) {
         std::size_t eq = d.find('=');
         if (eq == std::string::npos || eq == 0) return Usage(kBuildHelp);
         std::string dos, error;
-        if (!cfgtool::DosNameOf(d.substr(eq + 1), dos, error)) {
+        if (!cfgtool::DosNameOf(d.substr(eq + 1), dos, error, false)) {
             std::fprintf(stderr, "corvane-cfg: %s\n", error.c_str());
             return 1;
         }

@@ -75,6 +75,17 @@ std::string Upper(std::string s) {
     return s;
 }
 
+// Some characters of code page 1252 scramble to a zero byte at their
+// place; the stored password would end there (or be none at all), and a
+// shorter text would then open it.
+bool ScramblesWhole(const std::string& pw) {
+    BYTE field[PASSWORD_FIELD];
+    StorePassword(pw.c_str(), field);
+    return strnlen(reinterpret_cast<const char*>(field), PASSWORD_FIELD) >= pw.size();
+}
+constexpr const char* kPasswordZero =
+    "cannot be stored: its scrambled form would hold a zero byte and end early; choose another password";
+
 std::string ToHexWord(std::uint32_t v) {
     char sz[16];
     std::snprintf(sz, sizeof sz, "#%06x", v & 0xFFFFFF);
@@ -447,6 +458,7 @@ private:
             Error(where, "give \"password\" or \"passwordScrambled\", not both");
         if (j.contains("password")) {
             std::string pw = Text(j, "password", where, PASSWORD_MAX, "a password");
+            if (!pw.empty() && !ScramblesWhole(pw)) Error(where + ".password", kPasswordZero);
             if (!pw.empty()) {
                 BYTE field[PASSWORD_FIELD];
                 StorePassword(pw.c_str(), field);
@@ -595,6 +607,7 @@ void ReadSettings(Reader& rd, const Json& s, CFGGLOBALS& g) {
             rd.Error(where, std::string("give \"") + plainKey + "\" or \"" + scrambledKey + "\", not both");
         if (s.contains(plainKey)) {
             std::string pw = rd.Text(s, plainKey, where, PASSWORD_MAX, "a password");
+            if (!pw.empty() && !ScramblesWhole(pw)) rd.Error(where + "." + plainKey, kPasswordZero);
             if (!pw.empty() && pw.size() <= PASSWORD_MAX) StorePassword(pw.c_str(), field);
         } else if (auto raw = rd.Hex(s, scrambledKey, where, PASSWORD_FIELD, PASSWORD_FIELD)) {
             std::memcpy(field, raw->data(), PASSWORD_FIELD);
@@ -772,7 +785,7 @@ std::vector<std::string> TakeMessages() {
     return m;
 }
 
-bool DosNameOf(const std::string& hostPath, std::string& dosName, std::string& error) {
+bool DosNameOf(const std::string& hostPath, std::string& dosName, std::string& error, bool fSpareDrive) {
     std::string abs = HostAbsolute(hostPath);
     std::size_t slash = abs.find_last_of('/');
     std::string dir = slash == 0 ? "/" : abs.substr(0, slash);
@@ -787,7 +800,7 @@ bool DosNameOf(const std::string& hostPath, std::string& dosName, std::string& e
     abs = (dir == "/" ? "" : dir) + "/" + base;
     dosName = qel::dos::HostToDosPath(abs);
     constexpr std::size_t kMax = 90;  // the store's names hold 99 characters
-    if (dosName.empty() || dosName.size() > kMax) {
+    if (fSpareDrive && (dosName.empty() || dosName.size() > kMax)) {
         for (char letter = 'Y'; letter >= 'D'; --letter) {
             auto d = qel::dos::GetDrive(letter);
             if (d && d->assigned && d->root != dir) continue;

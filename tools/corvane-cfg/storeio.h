@@ -19,8 +19,10 @@ void StartStore();
 std::vector<std::string> TakeMessages();
 
 // The DOS name under which the store reaches a host file. Paths too long
-// for DOS names get a spare drive letter for their directory.
-bool DosNameOf(const std::string& hostPath, std::string& dosName, std::string& error);
+// for DOS names get a spare drive letter for their directory, but only
+// with fSpareDrive: a name written into a menu must mean the same to the
+// shell, which has no such letter.
+bool DosNameOf(const std::string& hostPath, std::string& dosName, std::string& error, bool fSpareDrive = true);
 
 // Opens a configuration file and brings every folder into memory.
 bool LoadMenuFile(const std::string& hostPath, std::string& error);
