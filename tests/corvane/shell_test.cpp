@@ -407,18 +407,31 @@ TEST_F(ShellTest, FourteenOfFifteenKeystrokesCount) {
 
 // ---- Looking at it ---------------------------------------------------------------------------
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST_F(ShellTest, TourScriptWritesItsPictures) {
+    // The tour run.sh plays without a display: the sample menu beside the
+    // program, no command line.
     const char* src = std::getenv("QEL_TEST_SOURCE_DIR");
     ASSERT_NE(src, nullptr);
-    std::ifstream in(std::string(src) + "/corvane/tour.script");
-    std::string tour((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string tour = ReadFile(std::string(src) + "/corvane/tour.script");
     ASSERT_FALSE(tour.empty());
-    Cfg("TOUR.CFG", Tour());
-    RunResult r = Run(tour, "TOUR.CFG");
+    RunResult r = Run(tour, "");
     EXPECT_EQ(r.status, 0) << r.out;
-    for (const char* png : {"corvane-tour-1-start.png", "corvane-tour-2-scrolled.png",
-                            "corvane-tour-3-first-item.png", "corvane-tour-4-back.png"})
-        EXPECT_EQ(access(Path(png).c_str(), R_OK), 0) << png << "\n" << r.out;
+    EXPECT_FALSE(Has(r.out, "Can't open")) << r.out;
+    std::vector<std::string> shots;
+    for (const char* png : {"corvane-tour-1-start.png", "corvane-tour-2-folder.png",
+                            "corvane-tour-3-deeper.png", "corvane-tour-4-password.png",
+                            "corvane-tour-5-top.png"}) {
+        shots.push_back(ReadFile(Path(png)));
+        EXPECT_FALSE(shots.back().empty()) << png << "\n" << r.out;
+        std::system(("cp '" + Path(png) + "' '" + Shot(png) + "'").c_str());
+    }
+    for (std::size_t i = 1; i < shots.size(); ++i)
+        EXPECT_NE(shots[i], shots[i - 1]) << "step " << i + 1 << " changed nothing on the screen";
 }
 
 TEST_F(ShellTest, ScreenshotsAtEachTextSize) {
