@@ -1,18 +1,19 @@
+// The reader's one pass over arbitrary bytes (see reader.h), shared by the
+// fuzzer and the replay test so that both run exactly the same steps.
 #include "tests/store/fuzz/reader.h"
 
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <vector>
-
-#include "platform/kernel/strings.h"
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/dos/drives.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/strings.h"
 #include "platform/user/msgbox/msgbox.h"
 #include "store/store.h"
 
