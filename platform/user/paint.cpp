@@ -118,12 +118,12 @@ void InvalidateInternal(Window* w, const RECT* rc, bool erase, bool children) {
             RECT inChild = RectOffset(r, -(cw->rect.left + cw->client.left), -(cw->rect.top + cw->client.top));
             RECT whole = RectOffset(r, -cw->rect.left, -cw->rect.top);
             RECT wr = Rect(0, 0, cw->rect.right - cw->rect.left, cw->rect.bottom - cw->rect.top);
-            RECT dummy;
-            if (RectIntersect(whole, wr, &dummy)) {
+            RECT part;
+            if (RectIntersect(whole, wr, &part)) {
+                // The frame is drawn again when the area reaches past the client area.
                 RECT ccr = ClientRectOf(cw);
-                RECT cc;
-                if (!RectIntersect(inChild, ccr, &cc) || cc.left > 0 || cc.top > 0 || cc.right < ccr.right ||
-                    cc.bottom < ccr.bottom)
+                RECT cin = RectOffset(ccr, cw->client.left, cw->client.top);
+                if (part.left < cin.left || part.top < cin.top || part.right > cin.right || part.bottom > cin.bottom)
                     cw->ncDirty = true;
                 InvalidateInternal(cw, &inChild, erase, children);
             }
@@ -486,6 +486,20 @@ void ValidateRect(HWND hwnd, const RECT* r) {
 void UpdateWindow(HWND hwnd) {
     Window* w = Find(hwnd);
     if (!w) return;
+    // A parent still to be painted would paint over this window afterwards
+    // (unless it clips its children): the parent goes first, then its children.
+    static bool parentFirst = false;
+    if (!parentFirst) {
+        HWND outer = 0;
+        for (Window* p = Find(w->parent); p && !(p->style & WS_CLIPCHILDREN); p = Find(p->parent))
+            if (!p->update.Empty() && ReallyVisible(p)) outer = p->hwnd;
+        if (outer) {
+            parentFirst = true;
+            UpdateWindow(outer);
+            parentFirst = false;
+            if (!(w = Find(hwnd))) return;
+        }
+    }
     if (w->ncDirty && ReallyVisible(w)) {
         w->ncDirty = false;
         SendMessage(hwnd, WM_NCPAINT, 0, 0);

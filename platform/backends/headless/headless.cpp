@@ -73,7 +73,11 @@ void HeadlessBackend::SetTitle(BackendWindow w, const std::string& title) {
 }
 
 void HeadlessBackend::ShowWindow(BackendWindow w, bool visible) {
-    if (auto it = windows_.find(w); it != windows_.end()) it->second.visible = visible;
+    auto it = windows_.find(w);
+    if (it == windows_.end()) return;
+    // A window that appears comes out on top, as on a display.
+    if (visible && !it->second.visible) RaiseWindow(w);
+    it->second.visible = visible;
 }
 
 void HeadlessBackend::MoveWindow(BackendWindow w, const RECT& rect) {

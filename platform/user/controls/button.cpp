@@ -74,11 +74,13 @@ void Paint(HWND hwnd, HDC hdc) {
         int w = rc.right, h = rc.bottom;
         int thick = def ? 2 : 1;
         // The black frame with rounded corners: each corner pixel left out.
-        FrameRectColor(hdc, R(1, 0, w - 1, h), frame, 1);
-        FrameRectColor(hdc, R(0, 1, w, h - 1), frame, 1);
+        // The default button's frame is two pixels thick.
+        FillRectColor(hdc, R(1, 0, w - 1, 1), frame);
+        FillRectColor(hdc, R(1, h - 1, w - 1, h), frame);
+        FillRectColor(hdc, R(0, 1, 1, h - 1), frame);
+        FillRectColor(hdc, R(w - 1, 1, w, h - 1), frame);
         if (def) FrameRectColor(hdc, R(1, 1, w - 1, h - 1), frame, 1);
         RECT inner = R(thick, thick, w - thick, h - thick);
-        if (def) inner = R(2, 2, w - 2, h - 2);
         if (b.highlight) {
             FillRectColor(hdc, inner, RGB(0, 0, 0));
             ink = enabled ? RGB(255, 255, 255) : GrayColor();

@@ -109,9 +109,10 @@ void PaintBar(HWND hwnd, HDC hdc, const RECT& bar) {
 }
 
 void SetBarHot(HWND hwnd, int index) {
-    int& hot = BarHot()[hwnd];
-    if (hot == index) return;
-    hot = index;
+    // No entry yet means nothing is lit (not item 0).
+    auto [it, added] = BarHot().try_emplace(hwnd, -1);
+    if (it->second == index) return;
+    it->second = index;
     qel::RedrawNonClient(hwnd);
 }
 
