@@ -51,7 +51,6 @@ void PaintClockLine(HDC hdc, int cxClient, int& y) {
     y = 1;
     SetTextColor(hdc, RGB(0, 0, 255));
     SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
-    SelectObject(hdc, hfontNormal);
     const int cy = tmNormal.tmHeight;
 
     char szDate[128], szTime[128];
@@ -111,10 +110,12 @@ void PaintFrame(HWND hwnd, HDC hdc) {
         FillRect(hdc, &rc, hbr);
         DeleteObject(hbr);
     }
+    // The clock and the titles share hfontNormal; the context gets its own
+    // font back at the end.
+    HGDIOBJ hfOld = SelectObject(hdc, hfontNormal);
     int y = 0;
     if (CfgGlobals.dwFlags & GS_DATETIME) PaintClockLine(hdc, rc.right, y);
 
-    HGDIOBJ hfOld = SelectObject(hdc, hfontNormal);
     y += 4;
     int x = 16;
     SetBkColor(hdc, RGB(255, 255, 255));

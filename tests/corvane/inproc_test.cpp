@@ -31,6 +31,7 @@
 #include "platform/user/scroll.h"
 #include "platform/user/user.h"
 #include "platform/user/window.h"
+#include "platform/user/wm_internal.h"
 #include "store/store.h"
 #include "tests/corvane/cfg_fixture.h"
 
@@ -435,6 +436,36 @@ TEST_F(ShellInProcess, ZoomLeavesTheWindowAsItWas) {
         }
     EXPECT_EQ(differ, 0) << "first at x " << (first % ((rc.right + 2) / 3)) * 3 << " y "
                          << (first / ((rc.right + 2) / 3)) * 3;
+}
+
+const qel::user::Timer* MainTimer(WORD id) {
+    for (const qel::user::Timer& t : qel::user::S().timers)
+        if (t.hwnd == hwndMain && t.id == id) return &t;
+    return nullptr;
+}
+
+TEST_F(ShellInProcess, TimersOfTheStartAndTheIdleCount) {
+    // Clock on, automatic zoom off: the clock and the idle time-out only.
+    ASSERT_NE(MainTimer(TIMER_CLOCK), nullptr);
+    EXPECT_EQ(MainTimer(TIMER_CLOCK)->elapse, 1000);
+    EXPECT_EQ(MainTimer(TIMER_CENSUS), nullptr);
+    ASSERT_NE(MainTimer(TIMER_IDLE), nullptr);
+    EXPECT_EQ(MainTimer(TIMER_IDLE)->elapse, 65535);
+
+    // Input restarts the idle count; a key release and other messages do not.
+    struct Case {
+        WORD message;
+        bool rearms;
+    } cases[] = {{WM_MOUSEMOVE, true}, {WM_NCMOUSEMOVE, true}, {WM_KEYDOWN, true},
+                 {WM_KEYUP, false}, {WM_PAINT, false}, {WM_TIMER, false}};
+    for (const Case& c : cases) {
+        const DWORD due = MainTimer(TIMER_IDLE)->due;
+        qel::clock::Advance(1000);
+        MSG msg{hwndList, c.message, 0, 0, 0, {0, 0}};
+        FilterLoopMessage(&msg);
+        ASSERT_NE(MainTimer(TIMER_IDLE), nullptr) << c.message;
+        EXPECT_EQ(MainTimer(TIMER_IDLE)->due - due, c.rearms ? 1000u : 0u) << c.message;
+    }
 }
 
 TEST_F(ShellInProcess, LoopFilter) {

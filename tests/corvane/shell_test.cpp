@@ -222,6 +222,14 @@ TEST_F(ShellTest, MinimizeKeyRewrittenAtExit) {
     std::ifstream in(Path("win.ini"));
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(Has(text, "Minimize=no")) << text;
+
+    // Windows 1 has no Run dialog to remember it for: the key stays as it was.
+    std::ofstream(Path("win.ini")) << "[Corvane]\nMinimize=YES\n";
+    r = Run("close\nmove 1 1\nmove 2 2\n", "TOUR.CFG", "QEL_WINVER=1");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::ifstream in1(Path("win.ini"));
+    text.assign((std::istreambuf_iterator<char>(in1)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(Has(text, "Minimize=YES")) << text;
 }
 
 TEST_F(ShellTest, DefaultFileLiesBesideTheProgram) {
