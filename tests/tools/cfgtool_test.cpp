@@ -659,7 +659,8 @@ TEST_F(ImportDesktop, EntriesBecomeItemsInTheirCategoryFolders) {
     EXPECT_TRUE(Find((*Find(top, "Multimedia"))["folder"], "Music Player"));
     EXPECT_TRUE(Find((*Find(top, "Accessories"))["folder"], "Sub Tool"));  // from a subdirectory
     EXPECT_TRUE(Find((*Find(top, "Other"))["folder"], "Odd One"));
-    for (const char* gone : {"Hidden Helper", "Deleted Entry", "A Web Link"})
+    // "100%%full" is the text 100%full: the shell would put the chosen file there.
+    for (const char* gone : {"Hidden Helper", "Deleted Entry", "A Web Link", "Percent Label"})
         for (const auto& f : top["items"]) EXPECT_FALSE(Find(f["folder"], gone)) << gone;
     EXPECT_NE(r.err.find("tryexec-missing.desktop: skipped (TryExec no-such-program-here is not installed)"),
               std::string::npos)

@@ -140,7 +140,9 @@ bool SplitExec(const std::string& exec, std::vector<Arg>& args) {
 
 // The field codes of one argument: the file and URL codes become "%f"
 // (once per entry; asks for a file), "%%" a percent sign, the rest go.
-std::string ExpandCodes(const Arg& a, bool& askFile) {
+// fLiteralMarker: a "%%" before an 'f' gave the text "%f", which the shell
+// would take for the chosen file.
+std::string ExpandCodes(const Arg& a, bool& askFile, bool& fLiteralMarker) {
     std::string out;
     const std::string& s = a.text;
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -151,6 +153,7 @@ std::string ExpandCodes(const Arg& a, bool& askFile) {
         char c = s[++i];
         if (c == '%') {
             out.push_back('%');
+            if (i + 1 < s.size() && s[i + 1] == 'f') fLiteralMarker = true;
         } else if (c == 'f' || c == 'F' || c == 'u' || c == 'U') {
             if (!askFile) out += "%f";
             askFile = true;
@@ -235,10 +238,15 @@ std::optional<Entry> MakeEntry(const Group& g, std::string& skip) {
     }
     Entry e;
     std::vector<std::string> words;
+    bool fLiteralMarker = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
-        std::string w = ExpandCodes(args[i], e.askFile);
+        std::string w = ExpandCodes(args[i], e.askFile, fLiteralMarker);
         if (w.empty() && !args[i].text.empty()) continue;  // only dropped field codes
         words.push_back(w);
+    }
+    if (fLiteralMarker) {
+        skip = "an argument holds the text %f, which the shell would replace by the chosen file";
+        return std::nullopt;
     }
     std::string program = args[0].text;
     if (IsTrue(g, "Terminal")) {

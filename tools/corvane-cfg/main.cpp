@@ -51,12 +51,13 @@ constexpr const char* kBuildHelp =
     "(\"password\", at most 14 characters) or scrambled (\"passwordScrambled\").\n"
     "Refuses what the editor refuses: more than 30 items in a folder, a text\n"
     "longer than the editor's field, a selection key of more than one\n"
-    "character, more than 65535 bytes of text in one folder. Each refusal\n"
-    "names its place in the JSON, for example menu.items[2].name.\n"
+    "character, more than 65535 bytes of text in one folder, and passwords\n"
+    "whose scrambled form would end early. Each refusal names its place in\n"
+    "the JSON, for example menu.items[2].name.\n"
     "\n"
     "  -D NAME=PATH   every ${NAME} in the JSON's texts stands for the DOS\n"
     "                 name of the host path PATH (C: is the home directory,\n"
-    "                 Z: the root of the file system)\n"
+    "                 Z: the root of the file system; at most 90 characters)\n"
     "\n"
     "Exit status: 0 written, 1 refused or not written.\n";
 
