@@ -282,6 +282,11 @@ TEST_F(ShellInProcess, FontSetsComeAndGo) {
     EXPECT_EQ(LiveFontSets(), 1);
     EXPECT_EQ(hfontHelp, hHelp) << "help keeps the start-up small font";
     EXPECT_GT(tmBoldItalic.tmHeight, tmHelp.tmHeight);
+    const HFONT aLarge[] = {hfontNormal, hfontBold, hfontBoldItalic, hfontSmall};
+    SetTextSize(TEXT_SMALL);
+    LOGFONT lf;
+    for (HFONT h : aLarge) EXPECT_EQ(GetObject(h, sizeof lf, &lf), 0) << "the old set is deleted";
+    EXPECT_NE(GetObject(hHelp, sizeof lf, &lf), 0) << "the start-up set lives on";
     SetTextSize(TEXT_MEDIUM);
     Pump();
 }
