@@ -664,6 +664,22 @@ void X11Backend::SetInputEnabled(BackendWindow w, bool enabled) {
     if (Win* win = Find(w)) win->inputEnabled = enabled;
 }
 
+BackendWindow X11Backend::ModalAbove(BackendWindow w) const {
+    // Through a chain of owned windows (a message box over a dialog over the
+    // main window) to the first that takes input.
+    for (int depth = 0; depth < 16; ++depth) {
+        BackendWindow next = 0;
+        for (const auto& [id, o] : windows_)
+            if (o.owner == w && o.visible) {
+                if (o.inputEnabled) return id;
+                next = id;
+            }
+        if (!next) return 0;
+        w = next;
+    }
+    return 0;
+}
+
 void X11Backend::SetCapture(BackendWindow w) {
     if (!Find(w)) w = 0;
     if (w == capture_ && (captureGrabbed_ || !w)) return;
@@ -1105,10 +1121,14 @@ void X11Backend::Translate(XEvent& e) {
         if (e.xkey.window != overlay_) {
             w = FromX(e.xkey.window);
             if (!w) return;
-            Win* win = Find(w);
-            if (!win->inputEnabled) {
-                if (!press) keysDown_.erase(e.xkey.keycode);
-                return;
+            if (!Find(w)->inputEnabled) {
+                // The window manager may give a disabled owner the keyboard
+                // for a moment: what is typed then belongs to its modal dialog.
+                w = ModalAbove(w);
+                if (!w) {
+                    if (!press) keysDown_.erase(e.xkey.keycode);
+                    return;
+                }
             }
         }
         TranslateKey(e.xkey, press, w);
@@ -1125,13 +1145,12 @@ void X11Backend::Translate(XEvent& e) {
             if (!w) return;
             if (!Find(w)->inputEnabled) {
                 // A click on a window under a modal dialog brings the dialog up.
-                if (e.type == ButtonPress)
-                    for (auto& [id, o] : windows_)
-                        if (o.owner == w && o.visible && o.inputEnabled) {
-                            RaiseWindow(id);
-                            ActivateWindow(id);
-                            break;
-                        }
+                if (e.type == ButtonPress) {
+                    if (BackendWindow modal = ModalAbove(w)) {
+                        RaiseWindow(modal);
+                        ActivateWindow(modal);
+                    }
+                }
                 return;
             }
         }

@@ -150,6 +150,7 @@ private:
     void ReportGeometry(BackendWindow bw, bool force);
     void GrabForOverlay();
     void GrabForCapture();
+    BackendWindow ModalAbove(BackendWindow w) const;
     DWORD EventTime(Time t, bool synthetic);
     void SelectRootEvents();
     void PlaceBeside(::Window client, BackendWindow beside);

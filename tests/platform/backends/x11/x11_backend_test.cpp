@@ -902,5 +902,43 @@ TEST(X11Bare, WindowsWithoutAWindowManager) {
     EXPECT_TRUE(b->ForeignWindows().empty());
 }
 
+TEST(X11Bare, KeysOnAWindowUnderAModalDialogAreTheDialogs) {
+    // A window manager may give a disabled owner the keyboard for a moment
+    // (here nobody takes it back): a message box over a dialog over the window.
+    QEL_NEED_SERVER(server, x11test::BareServer);
+    auto b = Open(*server);
+    ASSERT_NE(b, nullptr);
+    BackendWindow w = b->CreateWindow(Desc("Main", R(0, 0, 200, 100)));
+    TopLevelDesc d = Desc("Dialog", R(20, 20, 120, 80));
+    d.owner = w;
+    d.popup = d.dialog = true;
+    BackendWindow dlg = b->CreateWindow(d);
+    d.title = "Message";
+    d.owner = dlg;
+    d.rect = R(300, 300, 400, 350);
+    BackendWindow box = b->CreateWindow(d);
+    for (BackendWindow x : {w, dlg, box}) b->ShowWindow(x, true);
+    b->SetInputEnabled(w, false);
+    b->SetInputEnabled(dlg, false);
+    Display* dpy = b->display();
+    ASSERT_TRUE(Until(*b, [&] {
+        XWindowAttributes wa{};
+        return XGetWindowAttributes(dpy, b->XWindowOf(w), &wa) && wa.map_state == IsViewable;
+    }));
+    XSetInputFocus(dpy, b->XWindowOf(w), RevertToParent, CurrentTime);
+    XSync(dpy, False);
+    x11test::Run(*server, {"xdotool", "key", "c"});
+    auto key = Await(*b, [&](const BackendEvent& e) { return e.kind == Kind::Key && e.vk == 'C'; });
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->window, box);
+    // With no dialog left above it, the disabled window's keys go nowhere.
+    b->DestroyWindow(box);
+    b->DestroyWindow(dlg);
+    XSetInputFocus(dpy, b->XWindowOf(w), RevertToParent, CurrentTime);
+    XSync(dpy, False);
+    x11test::Run(*server, {"xdotool", "key", "c"});
+    EXPECT_FALSE(Await(*b, [&](const BackendEvent& e) { return e.kind == Kind::Key; }, 400));
+}
+
 }  // namespace
 }  // namespace qel::x11
