@@ -77,3 +77,11 @@ BOOL CommitFile(HFILE hFile, LPCSTR szPath) {
     // Some file systems cannot sync a directory; that is no failure to write.
     return rc == 0 || err == EINVAL || err == EROFS;
 }
+
+void CopyFileMode(LPCSTR szFrom, LPCSTR szTo) {
+    std::string from, to;
+    if (!HostPathOf(szFrom, from) || !HostPathOf(szTo, to)) return;
+    struct stat st {};
+    // Nothing to keep, or not allowed to: the new file keeps what it got.
+    if (::stat(from.c_str(), &st) == 0) ::chmod(to.c_str(), st.st_mode & 07777);
+}

@@ -15,5 +15,8 @@ WORD DosRenameNoReplace(LPCSTR szFrom, LPCSTR szTo);
 BOOL IsSameFile(LPCSTR szPathA, LPCSTR szPathB);
 // The open file and its directory entry are on the disk.
 BOOL CommitFile(HFILE hFile, LPCSTR szPath);
+// The new file that replaces szFrom gets its permission bits, so that a
+// menu only its owner could read stays so after a save.
+void CopyFileMode(LPCSTR szFrom, LPCSTR szTo);
 
 int RunStandardSaveAsDialog();

@@ -193,6 +193,8 @@ BOOL SaveConfig() {
         return FALSE;
     }
 
+    if (fSameFile) CopyFileMode(szTemp, ofNew.szPathName);
+
     fWriteError = FALSE;
     dwWritePos = 0;
     DWORD dwTop = 0;

@@ -85,6 +85,21 @@ TEST_F(SaveTest, AnotherPathToTheCurrentFileIsASameFileSave) {
     EXPECT_TRUE(messages_.empty());
 }
 
+TEST_F(SaveTest, SameFileSaveKeepsTheFilesPermissions) {
+    BuildSampleMenu();
+    ASSERT_TRUE(SaveAs("C:\\A.CFG"));
+    for (mode_t mode : {0600, 0640, 0664}) {
+        ASSERT_EQ(chmod(HostPath("A.CFG").c_str(), mode), 0);
+        ASSERT_TRUE(OpenConfigFile("C:\\A.CFG"));
+        ASSERT_TRUE(SaveAs("C:\\A.CFG"));
+        ASSERT_TRUE(fSameFile);
+        struct stat st {};
+        ASSERT_EQ(stat(HostPath("A.CFG").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode) << std::oct << mode;
+    }
+    EXPECT_TRUE(messages_.empty());
+}
+
 TEST_F(SaveTest, TemporaryFileLiesBesideTheCurrentFile) {
     mkdir(HostPath("MENUS").c_str(), 0755);
     BuildSampleMenu();
