@@ -80,6 +80,29 @@ BOOL ReadItem(WORD wIndex, ItemTexts* pt) {
     return fOk;
 }
 
+// Each drive keeps a current directory of its own. The item's directory on
+// another drive, or the file chooser's walk, would change it for good;
+// the launch puts back every drive's, not only the current one's.
+struct DriveDirs {
+    char asz[26][68];
+    BOOL af[26];
+};
+
+void SaveDriveDirs(DriveDirs* p) {
+    for (int i = 0; i < 26; ++i) p->af[i] = DosGetCurrentDirEx(i + 1, p->asz[i], sizeof p->asz[i]) == 0;
+}
+
+void RestoreDriveDirs(const DriveDirs* p) {
+    for (int i = 0; i < 26; ++i) {
+        char szNow[68];
+        if (!p->af[i] || DosGetCurrentDirEx(i + 1, szNow, sizeof szNow) != 0) continue;
+        if (lstrcmp(szNow, p->asz[i]) == 0) continue;
+        char szPath[72];
+        wsprintf(szPath, "%c:\\%s", 'A' + i, p->asz[i]);
+        DosChangeDir(szPath);
+    }
+}
+
 }  // namespace
 
 void RunItem(WORD wIndex, BOOL fShift, BOOL fCtrl) {
@@ -92,6 +115,8 @@ void RunItem(WORD wIndex, BOOL fShift, BOOL fCtrl) {
     char szCurDir[100];
     CurrentDosDir(szCurDir, sizeof szCurDir);
     const char chCurDrive = szCurDir[0];
+    DriveDirs dd;
+    SaveDriveDirs(&dd);
 
     // 2. The item's drive and directory.
     char szBuf[100];
@@ -140,6 +165,7 @@ void RunItem(WORD wIndex, BOOL fShift, BOOL fCtrl) {
     }
 
     // 8. Back where the shell was, whatever happened.
+    RestoreDriveDirs(&dd);
     SelectDrive(chCurDrive);
     DosChangeDir(szCurDir);
 
