@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
@@ -19,12 +20,14 @@ namespace {
 
 std::string g_field, g_dir;
 BOOL g_saveEnabled;
+HWND g_hDlg;
 
 // DLGSAVEFILE as the program runs it, with a look at the dialog once it
 // has opened.
 BOOL WatchingProc(HWND hDlg, WORD msg, WORD wParam, LONG lParam) {
     BOOL r = DLGSAVEFILE(hDlg, msg, wParam, lParam);
     if (msg == WM_INITDIALOG) {
+        g_hDlg = hDlg;
         char sz[128];
         GetDlgItemText(hDlg, IDC_SAVENAME, sz, sizeof sz);
         g_field = sz;
@@ -95,4 +98,25 @@ TEST_F(SaveDialogTest, TypedNameGetsItsExtension) {
 
 TEST_F(SaveDialogTest, EmptyFieldDisablesSave) {
     EXPECT_EQ(Run("key BACK\nkey RETURN\nkey ESCAPE\n"), 0) << scriptOut;
+}
+
+TEST_F(SaveDialogTest, DecliningToReplaceAnotherFileKeepsTheDialogOpen) {
+    FILE* f = std::fopen((dir_ + "/MENUS/OTHER.CFG").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    static std::vector<std::string> asked;
+    static std::string fieldWhileAsked;
+    asked.clear();
+    qel::SetMessageBoxHook([](HWND, const char* text, const char*, WORD) {
+        asked.push_back(text);
+        char sz[128] = "";
+        GetDlgItemText(g_hDlg, IDC_SAVENAME, sz, sizeof sz);
+        fieldWhileAsked = sz;
+        return IDNO;
+    });
+    EXPECT_EQ(Run("type OTHER\nkey RETURN\nkey ESCAPE\n"), 0) << scriptOut;
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Replace existing configuration file?");
+    EXPECT_EQ(fieldWhileAsked, "OTHER.CFG") << "the completed name stays in the field";
+    std::remove((dir_ + "/MENUS/OTHER.CFG").c_str());
 }
