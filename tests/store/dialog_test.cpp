@@ -120,3 +120,31 @@ TEST_F(SaveDialogTest, DecliningToReplaceAnotherFileKeepsTheDialogOpen) {
     EXPECT_EQ(fieldWhileAsked, "OTHER.CFG") << "the completed name stays in the field";
     std::remove((dir_ + "/MENUS/OTHER.CFG").c_str());
 }
+
+// The main window's caption after LoadConfig: the product word, and the
+// file's caption after five characters of separator when it has one.
+TEST_F(SaveDialogTest, LoadConfigSetsTheMainWindowsCaption) {
+    static HWND hwndMain;
+    hwndMain = Parent();
+    storeFrame.MainWindow = [] { return hwndMain; };
+    const std::string forty(40, 'x');
+    for (const std::string& caption : {forty, std::string()}) {
+        CfgGlobals.szCaption[0] = 0;
+        lstrcpy(CfgGlobals.szCaption, caption.c_str());
+        SetSaveAsDialog([]() -> int {
+            char sz[] = "C:\\MENUS\\CAP.CFG";
+            AcceptSaveName(0, sz);
+            lstrcpy(szSaveName, sz);
+            return 1;
+        });
+        ASSERT_TRUE(SaveConfig());
+        SetSaveAsDialog(nullptr);
+        ASSERT_EQ(OpenConfig("C:\\MENUS\\CAP.CFG"), 0);
+        ASSERT_TRUE(LoadConfig());
+        char sz[128];
+        GetWindowText(hwndMain, sz, sizeof sz);
+        EXPECT_EQ(std::string(sz), caption.empty() ? "Tessmar" : "Tessmar  -  " + forty);
+    }
+    storeFrame = StoreFrameLink{};
+    std::remove((dir_ + "/MENUS/CAP.CFG").c_str());
+}
