@@ -28,6 +28,8 @@ constexpr WORD kLbGetCurSel = WM_USER + 9;
 constexpr WORD kLbGetText = WM_USER + 10;
 constexpr WORD kLbGetTextLen = WM_USER + 11;
 constexpr WORD kLbGetCount = WM_USER + 12;
+constexpr DWORD kEsMultiline = 0x0004;
+constexpr DWORD kEsPassword = 0x0020;
 
 std::string Trim(const std::string& s) {
     std::size_t a = s.find_first_not_of(" \t\r\n");
@@ -200,8 +202,13 @@ void DumpRec(HWND h, int depth, std::string& out) {
     GetWindowRect(h, &r);
     DWORD style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
     std::string cls = ClassOf(h);
+    std::string lc = cls;
+    for (auto& c : lc) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string text = TextOf(h);
+    // A password field's text stays hidden here too: one mask character each.
+    if (lc == "edit" && (style & kEsPassword) && !(style & kEsMultiline)) text.assign(text.size(), '*');
     std::ostringstream o;
-    o << ind << buf << " class=" << Quote(cls) << " text=" << Quote(TextOf(h));
+    o << ind << buf << " class=" << Quote(cls) << " text=" << Quote(text);
     bool child = (style & WS_CHILD) != 0;
     if (child) o << " id=" << GetDlgCtrlID(h);
     o << " rect=(" << r.left << "," << r.top << "," << r.right << "," << r.bottom << ")";
@@ -213,8 +220,6 @@ void DumpRec(HWND h, int depth, std::string& out) {
     if (GetFocus() == h) o << " focus";
     if (IsIconic(h)) o << " iconic";
     if (IsZoomed(h)) o << " zoomed";
-    std::string lc = cls;
-    for (auto& c : lc) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (lc == "button") o << " checked=" << SendMessage(h, kBmGetCheck, 0, 0);
     if (lc == "edit") {
         DWORD sel = static_cast<DWORD>(SendMessage(h, kEmGetSel, 0, 0));

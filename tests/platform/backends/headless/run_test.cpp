@@ -33,16 +33,16 @@ protected:
         return ss.str();
     }
     // Runs the demo with these variables; answers its exit status.
-    int Run(const std::string& env, const std::string& script) {
+    int Run(const std::string& env, const std::string& script, const char* program = DEMO_APP) {
         std::ofstream(dir + "/script.txt") << script;
-        std::string cmd = "cd '" + dir + "' && env -u DISPLAY " + env + " '" + DEMO_APP + "' > out.txt 2> err.txt";
+        std::string cmd = "cd '" + dir + "' && env -u DISPLAY " + env + " '" + program + "' > out.txt 2> err.txt";
         int rc = std::system(cmd.c_str());
         out = Read(dir + "/out.txt");
         err = Read(dir + "/err.txt");
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
-    int RunScript(const std::string& script) {
-        return Run("QEL_BACKEND=headless QEL_SCRIPT=script.txt", script);
+    int RunScript(const std::string& script, const char* program = DEMO_APP) {
+        return Run("QEL_BACKEND=headless QEL_SCRIPT=script.txt", script, program);
     }
 };
 
@@ -113,6 +113,74 @@ TEST_F(DemoRun, ScreenSizeIsASetting) {
     ASSERT_TRUE(qel::ReadPng(dir + "/s.png", &s));
     EXPECT_EQ(s.width, 800);
     EXPECT_EQ(s.height, 600);
+}
+
+// The dialog program: its menu, a dialog of every control kind filled in by
+// keys and clicks alone, a message box, the accelerator and the way out.
+TEST_F(DemoRun, ADialogOfEveryControlIsFilledInFromTheScript) {
+    const std::string script =
+        "key alt+F\n"
+        "key D\n"                  // Details... by its mnemonic
+        "type Ada Lovelace\n"
+        "key TAB\n"
+        "type s3cret\n"
+        "key TAB\n"
+        "key SPACE\n"              // Bold on
+        "key TAB\n"
+        "key DOWN\n"               // Large
+        "key TAB\n"
+        "key END\n"
+        "key UP\n"
+        "type d\n"                 // first letter: date
+        "key TAB\n"
+        "type line one\n"
+        "key ctrl+RETURN\n"
+        "type line two\n"
+        "key TAB\n"
+        "key RIGHT RIGHT NEXT\n"   // 1, 2, 7
+        "click @#208 172 8\n"      // the right arrow: 8
+        "key LEFT\n"               // 7
+        "click @\"&Bold\" 4 4\n"   // Bold off again
+        "click @\"&Small\" 4 4\n"
+        "dump\n"
+        "screenshot details.png @\"Details\"\n"
+        "click @\"OK\" 10 5\n"
+        "screenshot box.png\n"
+        "key N\n"
+        "key F2\n"                 // the accelerator opens it again
+        "key ESCAPE\n"
+        "key Y\n"
+        "key alt+F\n"
+        "key X\n"                  // Exit
+        "wait 100\n";
+    ASSERT_EQ(RunScript(script, DIALOG_APP), 0) << err << out;
+    EXPECT_NE(out.find("name=\"Ada Lovelace\"\n"
+                       "password=\"s3cret\"\n"
+                       "bold=0 small=1 large=0\n"
+                       "item=\"date\"\n"
+                       "notes=\"line one\\r\\nline two\"\n"
+                       "level=7\n"
+                       "dialog=1\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("26: click @\"OK\" 10 5 -> click at"), std::string::npos) << out;
+    EXPECT_NE(out.find("answer=no\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("dialog=0\n31: key Y -> pressed 1 key(s)\nanswer=yes\n"), std::string::npos) << "F2 and Escape, then Yes";
+    EXPECT_EQ(out.find("34: wait"), std::string::npos) << "Exit ended the program before the last line";
+    // The dump shows the dialog's controls and hides the password.
+    EXPECT_NE(out.find("class=\"listbox\" text=\"\" id=206"), std::string::npos) << out;
+    EXPECT_NE(out.find("items=[\"apple\",\"Banana\",\"Cherry\",\"date\",\"Elder\",\"fig\",\"Grape\"] cursel=3"),
+              std::string::npos);
+    EXPECT_NE(out.find("text=\"******\" id=202"), std::string::npos) << out;
+    EXPECT_EQ(out.find("text=\"s3cret\""), std::string::npos);
+    EXPECT_NE(out.find("scroll=(0,10,7)"), std::string::npos);
+    EXPECT_NE(out.find("focus checked=1"), std::string::npos) << "Small has the focus and the check";
+    EXPECT_NE(out.find("menu: \"&File\" [ \"&Details...\\tF2\" - \"E&xit\" ]"), std::string::npos) << out;
+    qel::Surface shot;
+    ASSERT_TRUE(qel::ReadPng(dir + "/details.png", &shot));
+    EXPECT_LT(shot.width, 640);
+    ASSERT_TRUE(qel::ReadPng(dir + "/box.png", &shot));
+    EXPECT_EQ(shot.width, 640);
 }
 
 }  // namespace
