@@ -10,12 +10,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/launch/menu_fixture.h"
 
 namespace {
+
+// Empties the edit box the caret is in.
+#define CLEAR "key END BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK"
 
 struct RunResult {
     int status = -1;
@@ -64,13 +68,23 @@ protected:
     std::string dir_, home_;
 };
 
+// What each "dump" showed of the chooser's control id: the list's items, or
+// the text of the others, in the order of the dumps.
+std::vector<std::string> Shown(const std::string& out, int id) {
+    std::vector<std::string> v;
+    const std::regex line(id == 19 ? "id=19 [^\\n]*items=\\[([^\\n]*)\\] cursel"
+                                   : "text=\"([^\"]*)\" id=" + std::to_string(id) + " ");
+    for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it) v.push_back((*it)[1]);
+    return v;
+}
+
 // Characters that a shell would act on reach the program as they stand.
 TEST_F(LaunchShell, ParametersReachTheProgramAsTheyStand) {
     MakeDir("DOCS");
     Touch("DOCS/letter");
     Menu({P("Editor", 'E', "C:\\probe", "/P %f.BAK ; $(touch HACKED) `touch HACKED2` * >z a|b", "C:\\DOCS",
            true, "", "*.*")});
-    const RunResult r = Run("wait 300\nkey E\nwait 300\nkey BACK BACK BACK\ntype letter\nkey RETURN\nwait 300\n");
+    const RunResult r = Run("wait 300\nkey E\nwait 300\n" CLEAR "\ntype letter\nkey RETURN\nwait 300\n");
     ASSERT_EQ(r.status, 0) << r.out;
     const std::string rec = WaitForProbe(Out());
     ASSERT_FALSE(rec.empty()) << r.out;
@@ -81,6 +95,101 @@ TEST_F(LaunchShell, ParametersReachTheProgramAsTheyStand) {
     struct stat st {};
     EXPECT_NE(stat((home_ + "/DOCS/HACKED").c_str(), &st), 0);
     EXPECT_NE(stat((home_ + "/DOCS/z").c_str(), &st), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A folder to walk through: text files, a document, programs, a directory.
+class Chooser : public LaunchShell {
+protected:
+    void SetUp() override {
+        LaunchShell::SetUp();
+        MakeDir("DOCS");
+        MakeDir("DOCS/SUB");
+        Touch("DOCS/A.TXT");
+        Touch("DOCS/B.TXT");
+        Touch("DOCS/README.DOC");
+        Touch("DOCS/SUB/C.TXT");
+        MakeDir("DOS");
+        Touch("DOS/FORMAT.EXE");
+        Touch("DOS/MODE.COM");
+    }
+};
+
+TEST_F(Chooser, PatternListsItsFilesTheDirectoriesAndTheDrives) {
+    Menu({P("Letters", 'L', "C:\\probe", "%f", "C:\\DOCS", true, "", "*.TXT")});
+    const RunResult r = Run("wait 300\nkey L\nwait 300\nkey TAB\nwait 100\nscreenshot " + Shot("chooser-txt.png") +
+                            " @#19\nscreenshot " + Shot("chooser-txt-screen.png") + "\ndump\nkey ESCAPE\nwait 200\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(Shown(r.out, 19).size(), 1u) << r.out;
+    EXPECT_EQ(Shown(r.out, 19)[0], "\"A.TXT\",\"B.TXT\",\"[-C-]\",\"[-Z-]\",\"[..]\",\"[SUB]\"");
+    EXPECT_EQ(Shown(r.out, 23), (std::vector<std::string>{"*.TXT"}));
+    EXPECT_EQ(Shown(r.out, 20), (std::vector<std::string>{"C:\\\\DOCS"}));
+    EXPECT_EQ(Shown(r.out, 21), (std::vector<std::string>{"Open file for Letters"}));
+    EXPECT_NE(r.out.find("text=\"None\" id=70"), std::string::npos);
+}
+
+TEST_F(Chooser, PlainNameStandsReadyAmongAllFiles) {
+    Menu({P("Read", 'R', "C:\\probe", "-v %f", "C:\\DOCS", true, "Which document?", "README.DOC")});
+    const RunResult r = Run("wait 300\nkey R\nwait 300\ndump\nkey RETURN\nwait 300\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(Shown(r.out, 19).size(), 1u) << r.out;
+    EXPECT_EQ(Shown(r.out, 19)[0],
+              "\"A.TXT\",\"B.TXT\",\"README.DOC\",\"[-C-]\",\"[-Z-]\",\"[..]\",\"[SUB]\"");
+    EXPECT_EQ(Shown(r.out, 23), (std::vector<std::string>{"README.DOC"}));
+    EXPECT_EQ(Shown(r.out, 21), (std::vector<std::string>{"Which document?"})) << "the item's prompt";
+    const std::string rec = WaitForProbe(Out());
+    EXPECT_EQ(ProbeArgs(rec), (std::vector<std::string>{"-v", "README.DOC"})) << rec << r.out;
+    EXPECT_EQ(ProbeCwd(rec), home_ + "/DOCS");
+}
+
+TEST_F(Chooser, DriveWithoutDiskLeavesEverythingAsItWas) {
+    Menu({P("Letters", 'L', "C:\\probe", "%f", "C:\\DOCS", true, "", "*.TXT")});
+    const RunResult r = Run("wait 300\nkey L\nwait 300\n" CLEAR "\ntype B:\nkey RETURN\n"
+                            "wait 100\ndump\n" CLEAR "\ntype a.txt\nkey RETURN\nwait 300\n",
+                            "", "QEL_DRIVE_B='" + dir_ + "/no-disk,removable'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(Shown(r.out, 19).size(), 1u) << r.out;
+    EXPECT_EQ(Shown(r.out, 19)[0], "\"A.TXT\",\"B.TXT\",\"[-B-]\",\"[-C-]\",\"[-Z-]\",\"[..]\",\"[SUB]\"");
+    EXPECT_EQ(Shown(r.out, 20), (std::vector<std::string>{"C:\\\\DOCS"}));
+    EXPECT_EQ(r.out.find("class=\"#32770\" text=\"\" rect=(") , r.out.rfind("class=\"#32770\" text=\"\" rect=("))
+        << "no message about the drive: one dialog only";
+    const std::string rec = WaitForProbe(Out());
+    EXPECT_EQ(ProbeCwd(rec), home_ + "/DOCS") << "C: stayed current";
+    EXPECT_EQ(ProbeArgs(rec), (std::vector<std::string>{"a.txt"}));
+}
+
+TEST_F(Chooser, TypedDirectoryAndPatternWithAPath) {
+    Menu({P("Letters", 'L', "C:\\probe", "%f", "C:\\DOCS", true, "", "*.TXT")});
+    const RunResult r = Run("wait 300\nkey L\nwait 300\n" CLEAR "\ntype sub\nkey RETURN\nwait 100\ndump\n"
+                            // a pattern with its drive and directory: the drive counts as a change, so
+                            // the box keeps what was typed
+                            CLEAR "\ntype c:\\dos\\*.EXE\nkey RETURN\nwait 100\ndump\n"
+                            // the new pattern goes on: the documents' folder shows no programs
+                            CLEAR "\ntype ..\\DOCS\nkey RETURN\nwait 100\ndump\n"
+                            CLEAR "\ntype readme.doc\nkey RETURN\nwait 300\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto lists = Shown(r.out, 19);
+    ASSERT_EQ(lists.size(), 3u) << r.out;
+    EXPECT_EQ(lists[0], "\"C.TXT\",\"[-C-]\",\"[-Z-]\",\"[..]\"");
+    EXPECT_EQ(lists[1], "\"FORMAT.EXE\",\"[-C-]\",\"[-Z-]\",\"[..]\"");
+    EXPECT_EQ(lists[2], "\"[-C-]\",\"[-Z-]\",\"[..]\",\"[SUB]\"");
+    EXPECT_EQ(Shown(r.out, 20),
+              (std::vector<std::string>{"C:\\\\DOCS\\\\SUB", "C:\\\\DOS", "C:\\\\DOCS"}));
+    EXPECT_EQ(Shown(r.out, 23), (std::vector<std::string>{"*.TXT", "c:\\\\dos\\\\*.EXE", "*.EXE"}));
+    const std::string rec = WaitForProbe(Out());
+    EXPECT_EQ(ProbeCwd(rec), home_ + "/DOCS") << "the name is relative to where the walk ended";
+    EXPECT_EQ(ProbeArgs(rec), (std::vector<std::string>{"readme.doc"}));
+}
+
+TEST_F(Chooser, NoneDropsTheMark) {
+    Menu({P("Letters", 'L', "C:\\probe", "/P %f.BAK -q", "C:\\DOCS", true, "", "*.TXT")});
+    const RunResult r = Run("wait 300\nkey L\nwait 300\nclick @#70 5 5\nwait 300\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string rec = WaitForProbe(Out());
+    EXPECT_EQ(ProbeArgs(rec), (std::vector<std::string>{"/P", ".BAK", "-q"})) << rec << r.out;
 }
 
 }  // namespace
