@@ -1,7 +1,7 @@
 // The item list: the child window that paints the items of the open folder,
 // scrolls, chooses items by mouse or selection key, opens folders and goes
 // back up the title stack; and the password prompt. Shared by the shell and
-// the editor.
+// the editor. The help dialogs are in itemlist/helpdlg.h.
 #pragma once
 
 #include "platform/types.h"
@@ -67,9 +67,6 @@ extern BOOL fCtrlKey;
 // modifier states of the choice, wIndex the item's row.
 using RunItemFn = void (*)(WORD wIndex, BOOL fShift, BOOL fCtrl);
 void SetRunItem(RunItemFn fn);
-// The information dialog for Ctrl+Shift; help/ provides it. Caption and text.
-using ShowInfoFn = void (*)(LPCSTR szCaption, LPCSTR szText);
-void SetShowInfo(ShowInfoFn fn);
 
 // Frees the icon drawing context (end of program, tests).
 void FreeIconCache();

@@ -1,6 +1,7 @@
 // The item list window: painting, layout, scrolling, keys, choosing an item,
 // opening folders, the title click and the zoom effect.
 #include "frame/frame.h"
+#include "itemlist/helpdlg.h"
 #include "itemlist/itemlist.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
@@ -31,7 +32,6 @@ HBITMAP hbmIcon;
 HGDIOBJ hbmIconOld;
 int nPaintDepth;
 RunItemFn pfnRunItem = nullptr;
-ShowInfoFn pfnShowInfo = nullptr;
 
 int Pitch() { return wRowHeight + wRowGap; }
 
@@ -114,7 +114,6 @@ void DrawIcon(HDC hdc, const BYTE* block, int x, int y) {
 }  // namespace
 
 void SetRunItem(RunItemFn fn) { pfnRunItem = fn; }
-void SetShowInfo(ShowInfoFn fn) { pfnShowInfo = fn; }
 
 void FreeIconCache() {
     if (dcIcon) {
@@ -430,10 +429,10 @@ void SelectItem(WORD wIndex, BOOL fByMouse) {
     if (fHave && fShift && fCtrl) {
         if (strHelp.empty()) {
             char szNoInfo[100];
-            LoadString(hInst, 475, szNoInfo, sizeof szNoInfo);
+            LoadString(hInst, IDS_NOMOREINFO, szNoInfo, sizeof szNoInfo);
             strHelp = szNoInfo;
         }
-        if (pfnShowInfo) pfnShowInfo(strName.c_str(), strHelp.c_str());
+        ShowItemInfo(hwndMain, strName.c_str(), strHelp.c_str());
         fHilite = FALSE;
         RepaintRow(wIndex);
         fRepaint = FALSE;
