@@ -685,22 +685,47 @@ TEST_F(X11WithWm, DragOnTheCaptionIsTheWindowManagers) {
     ASSERT_TRUE(press);
     EXPECT_FALSE(b->BeginMoveResize(w, HTCLIENT, press->pt));
     ASSERT_TRUE(b->BeginMoveResize(w, HTCAPTION, press->pt));
-    std::vector<BackendEvent> seen;
-    Pump(*b, 200, seen);
-    x11test::Run(*server, {"xdotool", "mousemove", "200", "150"});
-    Pump(*b, 100, seen);
-    x11test::Run(*server, {"xdotool", "mousemove", "300", "250"});
-    Pump(*b, 200, seen);
-    x11test::Run(*server, {"xdotool", "mouseup", "1"});
-    Pump(*b, 300, seen);
-    std::optional<BackendEvent> last;
-    for (const BackendEvent& e : seen)
-        if (e.kind == Kind::Configure && e.window == w) last = e;
-    ASSERT_TRUE(last);
-    EXPECT_EQ(last->rect.left, 120);
-    EXPECT_EQ(last->rect.top, 120);
-    EXPECT_EQ(last->rect.right - last->rect.left, 200);
-    EXPECT_EQ(last->rect.bottom - last->rect.top, 100);
+    // The window manager takes the pointer over (no event tells when), follows
+    // it and tells where the window went when the button comes up.
+    auto dragTo = [&](const std::string& px, const std::string& py) {
+        std::vector<BackendEvent> early;
+        Pump(*b, 200, early);
+        x11test::Run(*server, {"xdotool", "mousemove", std::to_string(std::stoi(px) - 9),
+                               std::to_string(std::stoi(py) - 9), "mousemove", px, py, "mouseup", "1"});
+    };
+    dragTo("300", "250");
+    EXPECT_TRUE(Await(*b, [&](const BackendEvent& e) {
+        return e.kind == Kind::Configure && e.window == w && e.rect.left == 120 && e.rect.top == 120 &&
+               e.rect.right - e.rect.left == 200 && e.rect.bottom - e.rect.top == 100;
+    }));
+    XWindowAttributes wa{};
+    ASSERT_TRUE(XGetWindowAttributes(b->display(), b->XWindowOf(w), &wa));
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(b->display(), b->XWindowOf(w), DefaultRootWindow(b->display()), 0, 0, &x, &y, &child);
+    EXPECT_EQ(x, 240);
+    EXPECT_EQ(y, 240);
+
+    // Sized from the frame's corner: in whole logical pixels, however far
+    // the pointer goes in screen pixels.
+    x11test::Run(*server, {"xdotool", "mousemove", "638", "438", "mousedown", "1"});
+    press = Await(*b, [](const BackendEvent& e) { return e.kind == Kind::MouseButton && e.down; });
+    ASSERT_TRUE(press);
+    ASSERT_TRUE(b->BeginMoveResize(w, HTBOTTOMRIGHT, press->pt));
+    dragTo("699", "497");
+    auto sized = Await(*b, [&](const BackendEvent& e) {
+        return e.kind == Kind::Configure && e.window == w && e.rect.right - e.rect.left > 220;
+    });
+    ASSERT_TRUE(sized);
+    ASSERT_TRUE(Until(*b, [&] {
+        return XGetWindowAttributes(b->display(), b->XWindowOf(w), &wa) && wa.width > 440;
+    }));
+    EXPECT_EQ(wa.width % 2, 0);
+    EXPECT_EQ(wa.height % 2, 0);
+    EXPECT_EQ(sized->rect.left, 120);
+    EXPECT_EQ(sized->rect.top, 120);
+    EXPECT_EQ(sized->rect.right - sized->rect.left, wa.width / 2);
+    EXPECT_EQ(sized->rect.bottom - sized->rect.top, wa.height / 2);
 }
 
 TEST_F(X11WithWm, ScreenOverlayCoversEverythingAndTakesInput) {
