@@ -406,6 +406,48 @@ TEST_F(ShellInProcess, ClockRefreshAreas) {
     EXPECT_EQ(rcLine.left, 0);
 }
 
+TEST_F(ShellInProcess, SaverPictureFitsTheDisplay) {
+    // The 88 x 27 picture is drawn for 38:48 pixels; this display's are square.
+    HDC hdcScreen = GetDC(0);
+    const int ax = GetDeviceCaps(hdcScreen, ASPECTX), ay = GetDeviceCaps(hdcScreen, ASPECTY);
+    ASSERT_EQ(ax, ay);
+    EXPECT_EQ(cxSaver, 88);
+    EXPECT_EQ(cySaver, 34);
+    BITMAP bm{};
+    ASSERT_NE(GetObject(hbmSaver, sizeof bm, &bm), 0);
+    EXPECT_EQ(bm.bmHeight, 34);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
+
+    // Drawn as the saver draws it: white pixels red, black ones black, and
+    // nothing outside the picture's rectangle.
+    HDC hdc = CreateCompatibleDC(hdcScreen);
+    HBITMAP hbm = CreateCompatibleBitmap(hdcScreen, 100, 50);
+    HGDIOBJ old = SelectObject(hdc, hbm);
+    PatBlt(hdc, 0, 0, 100, 50, WHITENESS);
+    SetTextColor(hdc, RGB(0, 0, 0));
+    SetBkColor(hdc, RGB(255, 0, 0));
+    EXPECT_EQ(DrawBitmap(hdc, hbmSaver, 5, 7), 1);
+    int red = 0, black = 0, other = 0;
+    for (int y = 7; y < 7 + 34; ++y)
+        for (int x = 5; x < 5 + 88; ++x) {
+            const COLORREF c = GetPixel(hdc, x, y);
+            if (c == RGB(255, 0, 0)) ++red;
+            else if (c == RGB(0, 0, 0)) ++black;
+            else ++other;
+        }
+    EXPECT_GT(red, 0);
+    EXPECT_GT(black, red) << "the picture is mostly background";
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(GetPixel(hdc, 4, 7), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(hdc, 5, 6), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(hdc, 93, 40), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(hdc, 92, 41), RGB(255, 255, 255));
+    SelectObject(hdc, old);
+    DeleteObject(hbm);
+    DeleteDC(hdc);
+    ReleaseDC(0, hdcScreen);
+}
+
 // Inverting a strip twice must give it back; the zoom relies on that.
 bool XorRestores(HDC hdc) {
     const COLORREF c0 = GetPixel(hdc, 2, 2);
