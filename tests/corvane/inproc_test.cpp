@@ -32,6 +32,7 @@
 #include "platform/user/user.h"
 #include "platform/user/window.h"
 #include "platform/user/wm_internal.h"
+#include "resources/corvane/corvane_resources.h"
 #include "store/store.h"
 #include "tests/corvane/cfg_fixture.h"
 
@@ -210,23 +211,33 @@ TEST_F(ShellInProcess, TitlesStartBelowTheClockLine) {
 }
 
 TEST_F(ShellInProcess, MenuCommandsAndTheAccelerator) {
+    // "MyAcc" holds one entry: F1 gives Help.
+    ASSERT_EQ(accMyAcc.count, 1);
+    EXPECT_EQ(accMyAcc.entries[0].fVirt & FVIRTKEY, FVIRTKEY);
+    EXPECT_EQ(accMyAcc.entries[0].key, VK_F1);
+    EXPECT_EQ(accMyAcc.entries[0].cmd, IDM_HELP);
+
+    // The routing, with a command nothing else handles (Help opens a dialog).
+    static const AccelEntry kProbe[] = {{FVIRTKEY, VK_F2, 0x7F01}};
+    static const AccelTable kProbeTable = {kProbe, 1};
+    const HACCEL hProbe = LoadAcceleratorsIndirect(&kProbeTable);
     static std::vector<WORD> got;
     got.clear();
     pfnShellCommand = [](HWND, WORD w) -> WORD {
         got.push_back(w);
         return 1;
     };
-    MSG f1{hwndList, WM_KEYDOWN, VK_F1, 0, 0, {0, 0}};
-    EXPECT_TRUE(TranslateAccelerator(hwndMain, hAccel, &f1));
+    MSG f2{hwndList, WM_KEYDOWN, VK_F2, 0, 0, {0, 0}};
+    EXPECT_TRUE(TranslateAccelerator(hwndMain, hProbe, &f2));
     ShowWindow(hwndMain, SW_SHOWMINIMIZED);
     Pump();
     EXPECT_TRUE(IsIconic(hwndMain));
-    TranslateAccelerator(hwndMain, hAccel, &f1);         // ignored while iconic
-    SendMessage(hwndMain, WM_COMMAND, 259, 0);           // the menu still works
-    SendMessage(hwndMain, WM_COMMAND, 259, MAKELONG(hwndList, 0x300));  // a notification
+    TranslateAccelerator(hwndMain, hProbe, &f2);            // ignored while iconic
+    SendMessage(hwndMain, WM_COMMAND, 0x7F01, 0);           // the menu still works
+    SendMessage(hwndMain, WM_COMMAND, 0x7F01, MAKELONG(hwndList, 0x300));  // a notification
     ShowWindow(hwndMain, SW_SHOWNORMAL);
     Pump();
-    EXPECT_EQ(got, (std::vector<WORD>{259, 259}));
+    EXPECT_EQ(got, (std::vector<WORD>{0x7F01, 0x7F01}));
     pfnShellCommand = nullptr;
 }
 
