@@ -1,0 +1,257 @@
+// The item list inside the shell, started in the test on the headless
+// display: row rectangles at every text size with icons on and off, scrolling
+// twelve rows with four visible, and selection keys of either case.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corvane/shell.h"
+#include "frame/frame.h"
+#include "itemlist/itemlist.h"
+#include "platform/backends/headless/headless.h"
+#include "platform/dos/drives.h"
+#include "platform/gdi/dc_internal.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/clock.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/controls/register.h"
+#include "platform/user/message.h"
+#include "platform/user/paint.h"
+#include "platform/user/rect.h"
+#include "platform/user/scroll.h"
+#include "platform/user/user.h"
+#include "platform/user/window.h"
+#include "store/store.h"
+#include "tests/corvane/cfg_fixture.h"
+
+namespace {
+
+ItemDef Item(const std::string& name, char key, DWORD flags = ITEM_PROGRAM, const FolderDef* sub = nullptr) {
+    ItemDef d;
+    d.name = name;
+    d.description = " - " + name;
+    d.key = key;
+    d.flags = flags;
+    d.sub = sub;
+    return d;
+}
+
+const FolderDef kLower{"Lower", {Item("Inside", 'i')}};
+const FolderDef kDigit{"Digit", {Item("Inside", 'j')}};
+// Twelve rows: programs and folders, a lower-case key, a digit key and a row without one.
+const FolderDef kTwelve{"Twelve", [] {
+                            std::vector<ItemDef> v;
+                            v.push_back(Item("Alpha", 'A'));
+                            v.push_back(Item("Lower", 'g', ITEM_FOLDER, &kLower));
+                            v.push_back(Item("Digit", '5', ITEM_FOLDER, &kDigit));
+                            v.push_back(Item("Nokey", 0));
+                            for (int i = 4; i < 12; ++i) v.push_back(Item("Row " + std::to_string(i), 0));
+                            return v;
+                        }()};
+
+std::string gDir;
+
+void Pump() {
+    for (int round = 0; round < 4; ++round) {
+        MSG msg;
+        while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+            if (!FilterLoopMessage(&msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        UpdateWindow(hwndMain);
+        UpdateWindow(hwndList);
+    }
+}
+
+// A selection key pressed and released.
+void Key(WORD vk) {
+    PostMessage(hwndList, WM_KEYUP, vk, 0);
+    SendMessage(hwndList, WM_KEYDOWN, vk, 0);
+    Pump();
+}
+
+void BackToTop() {
+    Pump();
+    while (wTitleLevels > 1) Key(VK_BACK);
+    Pump();
+}
+
+int ScrollMax() {
+    int lo = 0, hi = 0;
+    GetScrollRange(hwndList, SB_VERT, &lo, &hi);
+    return hi;
+}
+
+class ItemListInShell : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char tmpl[] = "/tmp/itemlist_inproc_XXXXXX";
+        gDir = mkdtemp(tmpl);
+        std::ofstream(gDir + "/win.ini") << "[windows]\n";
+        setenv("QEL_WININI", (gDir + "/win.ini").c_str(), 1);
+        qel::profile::FlushCache();
+        CfgDef d;
+        d.flags = GS_DATETIME | GS_SHOWICONS;
+        d.caption = "List";
+        d.top = &kTwelve;
+        ASSERT_TRUE(WriteCfg(gDir + "/LIST.CFG", d));
+        qel::clock::UseVirtual(0);
+        qel::gdi::SetDisplay(640, 480, false);
+        qel::SetCurrentBackend(std::make_unique<qel::HeadlessBackend>(640, 480, false));
+        qel::RegisterStandardControls();
+        qel::dos::ResetDrives();
+        qel::dos::SetDrive('C', gDir);
+        char cmd[] = "C:\\LIST.CFG";
+        ASSERT_TRUE(ShellStart(qel::ThisInstance(), 0, cmd, SW_SHOWNORMAL));
+        Pump();
+    }
+    static void TearDownTestSuite() {
+        if (hwndMain) DestroyWindow(hwndMain);
+        Pump();
+        ShellEnd();
+        std::system(("rm -rf '" + gDir + "'").c_str());
+    }
+    void TearDown() override { BackToTop(); }
+};
+
+TEST_F(ItemListInShell, RowsAtEveryTextSizeWithAndWithoutIcons) {
+    const DWORD flags = CfgGlobals.dwFlags;
+    RECT rcMain;
+    GetWindowRect(hwndMain, &rcMain);
+    MoveWindow(hwndMain, rcMain.left, rcMain.top, rcMain.right - rcMain.left, 470, TRUE);
+    for (WORD size : {TEXT_SMALL, TEXT_MEDIUM, TEXT_LARGE}) {
+        for (BOOL fIcons : {FALSE, TRUE}) {
+            CfgGlobals.dwFlags = fIcons ? (flags | GS_SHOWICONS) : (flags & ~GS_SHOWICONS);
+            SetTextSize(size);
+            RecalcRowHeight();
+            RecalcSpacing();
+            Pump();
+            const int Hb = tmBoldItalic.tmHeight, Ab = tmBoldItalic.tmAscent, Wb = tmBoldItalic.tmAveCharWidth;
+            const int Af = tmBold.tmAscent;
+            const std::string what = "size " + std::to_string(size) + (fIcons ? " icons" : " no icons");
+            EXPECT_EQ(wRowHeight, fIcons && Hb < 16 ? 16 : Hb) << what;
+            EXPECT_GE(wRowGap, 5);
+            EXPECT_LE(wRowGap, 10);
+            const int P = wRowHeight + wRowGap;
+            RECT rc;
+            GetClientRect(hwndList, &rc);
+            for (WORD i = 0; i < 4; ++i) {
+                const ItemRow& r = aItemRows[i];
+                const int y = Ab + wRowGap - 1 + (i - wTopRow) * P;
+                const int t = y - (i == 1 || i == 2 ? Af : Ab);  // rows 1 and 2 are folders
+                EXPECT_EQ(r.rcText.left, fIcons ? 72 + Wb - 1 : 31) << what << " row " << i;
+                EXPECT_EQ(r.rcText.top, y - Ab + 1) << what << " row " << i;
+                EXPECT_EQ(r.rcText.bottom, y - Ab + Hb + 1) << what << " row " << i;
+                if (fIcons) {
+                    EXPECT_EQ(r.rcIcon.left, 31) << what;
+                    EXPECT_EQ(r.rcIcon.top, t - 1) << what << " row " << i;
+                    EXPECT_EQ(r.rcIcon.bottom, t + 17) << what << " row " << i;
+                    EXPECT_EQ(r.rcHit.top, std::min<int>(r.rcIcon.top, r.rcText.top)) << what;
+                    EXPECT_EQ(r.rcHit.bottom, std::max<int>(r.rcIcon.bottom, r.rcText.bottom)) << what;
+                } else {
+                    EXPECT_TRUE(IsRectEmpty(&r.rcIcon)) << what;
+                    EXPECT_EQ(r.rcHit.top, r.rcText.top) << what;
+                    EXPECT_EQ(r.rcHit.bottom, r.rcText.bottom) << what;
+                }
+                EXPECT_EQ(r.rcHit.left, 0);
+                EXPECT_EQ(r.rcHit.right, rc.right);
+            }
+            // The row without a key starts its name where a label would end.
+            EXPECT_EQ(aItemRows[3].rcText.left, aItemRows[0].rcText.left) << what;
+        }
+    }
+    CfgGlobals.dwFlags = flags;
+    SetTextSize(TEXT_MEDIUM);
+    RecalcRowHeight();
+    MoveWindow(hwndMain, rcMain.left, rcMain.top, rcMain.right - rcMain.left, rcMain.bottom - rcMain.top, TRUE);
+    Pump();
+}
+
+TEST_F(ItemListInShell, TwelveRowsFourVisible) {
+    RECT rcMain;
+    GetWindowRect(hwndMain, &rcMain);
+    // The height at which four of the twelve rows fit.
+    int h = 60;
+    for (; h < 480; ++h) {
+        MoveWindow(hwndMain, rcMain.left, rcMain.top, rcMain.right - rcMain.left, h, TRUE);
+        Pump();
+        if (ScrollMax() == 12 - 4) break;
+    }
+    ASSERT_LT(h, 480) << "no height shows four rows";
+    EXPECT_EQ(wTopRow, 0);
+    RECT rc;
+    GetClientRect(hwndList, &rc);
+    auto visible = [&](WORD first) {
+        for (WORD i = 0; i < 12; ++i) {
+            const bool inside = aItemRows[i].rcText.top >= 0 && aItemRows[i].rcText.bottom <= rc.bottom;
+            EXPECT_EQ(inside, i >= first && i < first + 4) << "row " << i << " with top row " << first;
+        }
+    };
+    visible(0);
+    SendMessage(hwndList, WM_KEYDOWN, VK_END, 0);
+    Pump();
+    EXPECT_EQ(wTopRow, 8) << "End shows rows 8 to 11";
+    visible(8);
+    EXPECT_EQ(GetScrollPos(hwndList, SB_VERT), 8);
+    SendMessage(hwndList, WM_KEYDOWN, VK_PRIOR, 0);
+    Pump();
+    EXPECT_EQ(wTopRow, 3) << "Page Up then shows rows 3 to 6";
+    visible(3);
+    SendMessage(hwndList, WM_KEYDOWN, VK_NEXT, 0);
+    SendMessage(hwndList, WM_KEYDOWN, VK_NEXT, 0);
+    Pump();
+    EXPECT_EQ(wTopRow, 8) << "held at the last rows";
+    // The scroll bar's thumb moved to a position.
+    SendMessage(hwndList, WM_VSCROLL, SB_THUMBPOSITION, 2);
+    Pump();
+    EXPECT_EQ(wTopRow, 2);
+    visible(2);
+    // A click on a row chooses that row, also scrolled.
+    const RECT hit = aItemRows[2].rcHit;
+    PostMessage(hwndList, WM_LBUTTONUP, 0, 0);
+    SendMessage(hwndList, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAMPOINT(40, (hit.top + hit.bottom) / 2));
+    Pump();
+    EXPECT_EQ(wTitleLevels, 2) << "the Digit folder opened";
+    EXPECT_EQ(wTopRow, 0) << "a new folder starts at its first row";
+    BackToTop();
+    // Growing the window so that everything fits hides the bar.
+    MoveWindow(hwndMain, rcMain.left, rcMain.top, rcMain.right - rcMain.left, 470, TRUE);
+    Pump();
+    EXPECT_EQ(ScrollMax(), 0);
+    EXPECT_EQ(wTopRow, 0);
+    MoveWindow(hwndMain, rcMain.left, rcMain.top, rcMain.right - rcMain.left, rcMain.bottom - rcMain.top, TRUE);
+    Pump();
+}
+
+TEST_F(ItemListInShell, SelectionKeysOfEitherCase) {
+    // Lower-case 'g' is chosen with the G key, with or without Shift.
+    Key('G');
+    EXPECT_EQ(wTitleLevels, 2);
+    Key('I');  // 'i' inside
+    EXPECT_EQ(wTitleLevels, 2) << "a program item opens nothing";
+    BackToTop();
+    // The digit key of the main keys and of the keypad.
+    Key('5');
+    EXPECT_EQ(wTitleLevels, 2);
+    BackToTop();
+    Key(VK_NUMPAD0 + 5);
+    EXPECT_EQ(wTitleLevels, 2);
+    BackToTop();
+    // Keys no item has, and keys that are no selection keys.
+    for (WORD vk : {WORD('Z'), WORD(VK_NUMPAD0 + 4), WORD(VK_F2), WORD(VK_LEFT)}) {
+        EXPECT_FALSE(ItemKeyDown(vk)) << vk << " was taken";
+        Pump();
+        EXPECT_EQ(wTitleLevels, 1);
+    }
+}
+
+}  // namespace
