@@ -3,6 +3,7 @@
 // what the tool writes and reads back.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,6 +167,41 @@ TEST_F(CfgTool, RoundTripsWhatTheStoreWritesAfterReadingADamagedFile) {
     ASSERT_TRUE(SaveAs("C:\\RESAVED.CFG"));
     StoreShutdown();
     ExpectRoundTrip("RESAVED.CFG");
+}
+
+TEST_F(CfgTool, RoundTripsWhatTheStoreWritesFromEachFuzzSeed) {
+    // Whatever the store can read of a seed (damaged ones too), saved by
+    // the store, goes through dump and build unchanged. QEL_ROUNDTRIP_DIR
+    // names another directory of inputs, such as a fuzzer's corpus.
+    const char* other = std::getenv("QEL_ROUNDTRIP_DIR");
+    const std::string dir = other ? other : SourceDir() + "/tests/store/fuzz/corpus";
+    DIR* d = opendir(dir.c_str());
+    ASSERT_NE(d, nullptr) << dir;
+    std::vector<std::string> names;
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(d);
+    int saved = 0;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        WriteFile(Path("IN.CFG"), ReadFile(dir + "/" + name));
+        BOOL ok = OpenConfigFile("C:\\IN.CFG");
+        WORD n = 0;
+        if (ok && hRootDir) {
+            auto* p = reinterpret_cast<DirRec*>(GlobalLock(hRootDir));
+            n = p->wItemCount;
+            GlobalUnlock(hRootDir);
+        }
+        ok = ok && LoadAllData(hRootDir, 0, static_cast<WORD>(n - 1)) && SaveAs("C:\\OUT.CFG");
+        StoreShutdown();
+        messages_.clear();
+        if (!ok) continue;
+        ++saved;
+        ExpectRoundTrip("OUT.CFG");
+    }
+    EXPECT_GT(saved, 0);
+    std::remove(Path("IN.CFG").c_str());
+    std::remove(Path("OUT.CFG").c_str());
 }
 
 // The JSON of a menu with every field, and the same menu made by the store's

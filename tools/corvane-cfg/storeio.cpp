@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -38,6 +39,8 @@ constexpr std::size_t FILES_MAX = 12;
 constexpr std::size_t PROMPT_MAX = 60;
 constexpr std::size_t TITLE_MAX = 128;      // a folder item's "Menu Title"
 constexpr std::size_t TOP_TITLE_MAX = 79;   // the settings dialog's top folder title
+// The most items whose records fit one 64 KB block, as the store reads them.
+constexpr std::size_t kMaxFileItems = (0xFFFF - MENUDATA_HEADER) / MENUITEM_SIZE;
 
 // String fields of an item, in the order the store packs them.
 enum Field { F_PROGRAM, F_PARAMS, F_NAME, F_DESCRIPTION, F_HELP, F_PASSWORD, F_PROMPT, F_FILES, F_DIRECTORY, F_COUNT };
@@ -134,6 +137,8 @@ struct FolderView {
 // string space as packing leaves it (a folder without items keeps only its
 // title), texts in the case the editor stores them.
 bool IsCanonical(const FolderView& v) {
+    // Only a damaged file has more; its folder is kept as it stands.
+    if (v.n > MAX_ITEMS) return false;
     const std::string title = v.Str(v.m->wTitle);
     if (v.n == 0) {
         if (v.m->wTitle == 0) return v.space == std::string(1, '\0');
@@ -306,7 +311,7 @@ public:
             Error(at, "holds a zero character");
             return "";
         }
-        if (limit && ansi.size() > limit)
+        if (limit && !fAsStored_ && ansi.size() > limit)
             Error(at, std::string(what) + " of " + std::to_string(ansi.size()) + " characters is longer than " +
                           std::to_string(limit) + ", the editor's limit");
         return ansi;
@@ -402,16 +407,23 @@ public:
             return f;
         }
         OnlyKeys(j, where, {"title", "items", "reserved", "layout"});
+        const bool fOuter = fAsStored_;
+        fAsStored_ = j.contains("layout");
         f->title = Text(j, "title", where, top ? TOP_TITLE_MAX : TITLE_MAX, "a title");
         if (auto r = Number(j, "reserved", where, 0, 0xFFFFFFFF)) f->reserved = static_cast<DWORD>(*r);
         if (j.contains("items") && !j["items"].is_array()) Error(where + ".items", "must be an array");
         static const Json kNone = Json::array();
         const Json& items = j.contains("items") && j["items"].is_array() ? j["items"] : kNone;
-        if (items.size() > MAX_ITEMS)
-            Error(where + ".items", std::to_string(items.size()) + " items in a folder; the editor allows at most " +
-                                        std::to_string(MAX_ITEMS));
+        // A folder given byte for byte ("layout", as dump writes a damaged
+        // file's) may keep what the store can hold; others what the editor allows.
+        const std::size_t maxItems = j.contains("layout") ? kMaxFileItems : MAX_ITEMS;
+        if (items.size() > maxItems)
+            Error(where + ".items", std::to_string(items.size()) + " items in a folder; " +
+                                        (maxItems == MAX_ITEMS ? "the editor allows at most " : "at most ") +
+                                        std::to_string(maxItems));
         for (std::size_t i = 0; i < items.size(); ++i)
             f->items.push_back(Item(items[i], where + ".items[" + std::to_string(i) + "]"));
+        fAsStored_ = fOuter;
         if (j.contains("layout")) Layout(j["layout"], where + ".layout", *f);
         else CheckSize(*f, where);
         return f;
@@ -465,7 +477,7 @@ private:
                 it.text[F_PASSWORD] = reinterpret_cast<const char*>(field);
                 it.hasPassword = true;
             }
-        } else if (auto pw = Hex(j, "passwordScrambled", where, 0, 15)) {
+        } else if (auto pw = Hex(j, "passwordScrambled", where, 0, fAsStored_ ? 0xFFFF : 15)) {
             if (pw->find('\0') != std::string::npos) Error(where + ".passwordScrambled", "holds a zero byte");
             it.text[F_PASSWORD] = *pw;
             it.hasPassword = true;
@@ -502,7 +514,7 @@ private:
             return;
         }
         OnlyKeys(j, where, {"strings", "title", "items"});
-        auto bytes = Hex(j, "strings", where, 1, 0xFFFF);
+        auto bytes = Hex(j, "strings", where, 0, 0xFFFF);
         if (!bytes) {
             if (!j.contains("strings")) Error(where + ".strings", "is missing");
             return;
@@ -534,7 +546,11 @@ private:
                 it.offsets[k] = off;
                 // A folder keeps no prompt, files or directory of its own.
                 bool readable = !IsFolder(it.flags) || (fld != F_PROMPT && fld != F_FILES && fld != F_DIRECTORY);
-                if (readable && at(off) != it.text[k])
+                // The bytes are written as they stand; a text the editor
+                // keeps in capitals was only put in capitals to compare.
+                std::string held = at(off);
+                if (IsUpperField(fld)) held = Upper(held);
+                if (readable && held != it.text[k])
                     Error(w, std::string("the ") + kFieldKey[k] +
                                  " differs from the string space; remove the layout to pack the strings anew");
             }
@@ -542,6 +558,9 @@ private:
     }
 
     std::vector<std::string>& errors_;
+    // The items of a folder given with its layout: their texts are checked
+    // against the stored bytes, not against the editor's field limits.
+    bool fAsStored_ = false;
 };
 
 void ReadSettings(Reader& rd, const Json& s, CFGGLOBALS& g) {
@@ -647,7 +666,8 @@ WORD AppendString(HANDLE hDir, const std::string& s) {
 // Replaces a folder's string space with the given bytes.
 bool SetStrings(HANDLE hDir, const std::string& bytes) {
     auto* d = reinterpret_cast<DirRec*>(GlobalLock(hDir));
-    HANDLE hSS = GlobalReAlloc(d->hSS, bytes.size(), GMEM_MOVEABLE | GMEM_ZEROINIT);
+    // A damaged file's string space may be empty; the block keeps a byte.
+    HANDLE hSS = GlobalReAlloc(d->hSS, std::max<std::size_t>(bytes.size(), 1), GMEM_MOVEABLE | GMEM_ZEROINIT);
     bool ok = hSS != 0;
     if (ok) {
         d->hSS = hSS;
