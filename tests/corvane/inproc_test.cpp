@@ -459,6 +459,16 @@ TEST_F(ShellInProcess, SaverPictureFitsTheDisplay) {
     ReleaseDC(0, hdcScreen);
 }
 
+TEST_F(ShellInProcess, WaitCursorAndBack) {
+    const HCURSOR hBefore = GetCursor();
+    ASSERT_NE(hcurWait, 0);
+    ASSERT_NE(hBefore, hcurWait);
+    EXPECT_EQ(BeginWait(), 1);
+    EXPECT_EQ(GetCursor(), hcurWait);
+    EXPECT_EQ(EndWait(), 1);
+    EXPECT_EQ(GetCursor(), hBefore);
+}
+
 // Inverting a strip twice must give it back; the zoom relies on that.
 bool XorRestores(HDC hdc) {
     const COLORREF c0 = GetPixel(hdc, 2, 2);
