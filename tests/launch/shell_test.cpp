@@ -193,3 +193,67 @@ TEST_F(Chooser, NoneDropsTheMark) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Chooser, DoubleClicksEnterADirectoryAndChooseAFile) {
+    Menu({P("Letters", 'L', "C:\\probe", "%f", "C:\\DOCS", true, "", "*.TXT")});
+    // Rows of the system font, 16 pixels: [SUB] is the sixth, C.TXT then the first.
+    const RunResult r = Run("wait 300\nkey L\nwait 300\ndblclick @#19 20 88\nwait 100\ndump\n"
+                            "dblclick @#19 20 8\nwait 300\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(Shown(r.out, 19).size(), 1u) << r.out;
+    EXPECT_EQ(Shown(r.out, 19)[0], "\"C.TXT\",\"[-C-]\",\"[-Z-]\",\"[..]\"");
+    EXPECT_EQ(Shown(r.out, 20), (std::vector<std::string>{"C:\\\\DOCS\\\\SUB"}));
+    EXPECT_EQ(Shown(r.out, 23), (std::vector<std::string>{"*.TXT"}));
+    const std::string rec = WaitForProbe(Out());
+    EXPECT_EQ(ProbeCwd(rec), home_ + "/DOCS/SUB") << r.out;
+    EXPECT_EQ(ProbeArgs(rec), (std::vector<std::string>{"C.TXT"}));
+}
+
+// Only a .BAT file goes through the command interpreter, which then passes
+// the parameters on untouched.
+TEST_F(LaunchShell, BatchFileRunsThroughTheInterpreter) {
+    std::ofstream(home_ + "/go.bat") << "exec '" << home_ << "/probe' from-bat \"$@\"\n";
+    Menu({P("Batch", 'B', "C:\\GO.BAT", "x;y $(z) `w`")});
+    const RunResult r = Run("wait 300\nkey B\nwait 300\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string rec = WaitForProbe(Out());
+    EXPECT_EQ(ProbeArgs(rec), (std::vector<std::string>{"from-bat", "x;y", "$(z)", "`w`"})) << rec << r.out;
+    EXPECT_EQ(ProbeCwd(rec), home_) << "no directory: where the shell is";
+}
+
+// The shell's drive and directory after a launch elsewhere and after a
+// directory that is not there.
+TEST_F(LaunchShell, ShellComesBackToItsDirectory) {
+    MakeDir("SUB");
+    mkdir((dir_ + "/d").c_str(), 0755);
+    mkdir((dir_ + "/d/WORK").c_str(), 0755);
+    Menu({P("Work", '1', "C:\\probe", "", "D:\\WORK"), P("Gone", '2', "C:\\probe", "", "C:\\NOWHERE"),
+          P("Where", '3', "C:\\probe", "", "", true)});
+    const RunResult r = Run("wait 300\nkey 1\nwait 300\nkey 2\nwait 300\ndump\nkey RETURN\nwait 300\nkey 3\n"
+                            "wait 300\ndump\nkey ESCAPE\nwait 300\n",
+                            "SUB", "QEL_DRIVE_D='" + dir_ + "/d'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string rec = WaitForProbe(Out());
+    EXPECT_EQ(ProbeCwd(rec), dir_ + "/d/WORK") << rec << r.out;
+    EXPECT_NE(r.out.find("text=\"Couldn't find directory C:\\\\NOWHERE\""), std::string::npos) << r.out;
+    EXPECT_EQ(Shown(r.out, 20), (std::vector<std::string>{"C:\\\\SUB"})) << "C:\\SUB again after both";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Chooser, PatternThatCannotBeListedFallsBackToAllFiles) {
+    Menu({P("Letters", 'L', "C:\\probe", "%f", "C:\\DOCS", true, "", "NODIR\\*.TXT")});
+    const RunResult r = Run("wait 300\nkey L\nwait 300\ndump\nkey RETURN\nwait 300\ndump\nkey ESCAPE\nwait 300\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("text=\"Couldn't open C:\\\\DOCS\\\\NODIR\\\\*.TXT\""), std::string::npos) << r.out;
+    const auto lists = Shown(r.out, 19);
+    ASSERT_FALSE(lists.empty()) << r.out;
+    EXPECT_EQ(lists.back(), "\"A.TXT\",\"B.TXT\",\"README.DOC\",\"[-C-]\",\"[-Z-]\",\"[..]\",\"[SUB]\"");
+    EXPECT_EQ(Shown(r.out, 23).back(), "*.*");
+}
+
+}  // namespace
