@@ -230,3 +230,32 @@ TEST_F(RunItemTest, ZoomedShellLeavesTheZoomBeforeAStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The editor's Open...: "None" is hidden and a name without extension is a
+// configuration file.
+TEST_F(RunItemTest, ConfigurationFileMode) {
+    Script("dump\ntype menus\\work\nkey RETURN\n");
+    ASSERT_EQ(OpenFileDialog(hwndMain, "Choose a configuration file:", "*.CFG", FALSE), 1);
+    Pump();
+    const auto at = out_.find("text=\"None\" id=70 ");
+    ASSERT_NE(at, std::string::npos) << out_;
+    const std::string line = out_.substr(at, out_.find('\n', at) - at);
+    EXPECT_EQ(line.find(" visible"), std::string::npos) << "None is hidden: " << line;
+    EXPECT_STREQ(szOpenPath, "menus\\work.CFG");
+    EXPECT_STREQ(szChosenFile, " menus\\work.CFG");
+
+    // With an extension, or for an item, the name stays as typed.
+    Script("type menus\\work.old\nkey RETURN\n");
+    ASSERT_EQ(OpenFileDialog(hwndMain, "Choose a configuration file:", "*.CFG", FALSE), 1);
+    Pump();
+    EXPECT_STREQ(szOpenPath, "menus\\work.old");
+    Script("type letter\nkey RETURN\n");
+    ASSERT_EQ(OpenFileDialog(hwndMain, "For an item", "", TRUE), 1);
+    Pump();
+    EXPECT_STREQ(szChosenFile, " letter");
+    EXPECT_EQ(Where(), "C:\\SUB");
+}
+
+}  // namespace
