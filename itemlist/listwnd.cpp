@@ -417,9 +417,11 @@ void SelectItem(WORD wIndex, BOOL fByMouse) {
         item = fprM->items[wIndex];
         strName = SSString(lpSS, fprDir->wSSSize, item.wName);
         strHelp = SSString(lpSS, fprDir->wSSSize, item.wHelp);
-        if (item.dwFlags & ITEM_PASSWORD)
-            lstrcpyn(reinterpret_cast<LPSTR>(abPassword), SSString(lpSS, fprDir->wSSSize, item.wPassword),
-                     PASSWORD_FIELD);
+        // The whole block: its scrambled bytes may hold a zero before the end.
+        if ((item.dwFlags & ITEM_PASSWORD) && item.wPassword && item.wPassword < fprDir->wSSSize) {
+            const WORD wAvail = static_cast<WORD>(fprDir->wSSSize - item.wPassword);
+            std::memcpy(abPassword, lpSS + item.wPassword, wAvail < PASSWORD_FIELD ? wAvail : PASSWORD_FIELD);
+        }
     }
     if (lpSS) UnlockDirStrings(fprDir);
     if (fprM) UnlockDirMenu(fprDir);

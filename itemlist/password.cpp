@@ -41,8 +41,11 @@ BOOL PasswordMatches(LPCSTR szTyped, const BYTE* abScrambled) {
     std::memcpy(abPlain, szTyped, static_cast<std::size_t>(n < 15 ? n : 15));
     BYTE abWork[30] = {};
     ScramblePassword(abPlain, abWork);
-    return lstrcmp(reinterpret_cast<LPCSTR>(abWork),
-                   reinterpret_cast<LPCSTR>(abScrambled ? abScrambled : abWork + 29)) == 0;
+    // All 15 scrambled bytes count. A password of code page 1252 letters can
+    // scramble to a zero byte; compared only up to it, any entry that shares
+    // the letters before it would pass.
+    static const BYTE abNone[PASSWORD_FIELD] = {};
+    return std::memcmp(abWork, abScrambled ? abScrambled : abNone, PASSWORD_FIELD - 1) == 0;
 }
 
 LONG EDITSUBCLASS(HWND hwnd, WORD message, WORD wParam, LONG lParam) {

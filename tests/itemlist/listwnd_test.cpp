@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -252,6 +253,40 @@ TEST_F(ItemListInShell, SelectionKeysOfEitherCase) {
         Pump();
         EXPECT_EQ(wTitleLevels, 1);
     }
+}
+
+// Stored as the editor stores it: 15 scrambled bytes and a zero.
+std::vector<BYTE> Stored(const std::string& plain) {
+    BYTE abPlain[15] = {};
+    std::memcpy(abPlain, plain.data(), plain.size());
+    std::vector<BYTE> v(PASSWORD_FIELD, 0);
+    ScramblePassword(abPlain, v.data());
+    return v;
+}
+
+TEST(ItemPasswordCheck, EveryScrambledByteCounts) {
+    struct Case {
+        std::string stored, typed;
+        bool match;
+    } cases[] = {
+        {"Secret", "Secret", true},
+        {"Secret", "secret", false},           // case counts
+        {"Secret", "Secre", false},
+        {"Secret", "", false},
+        {"abcdefghijklmn", "abcdefghijklmn", true},
+        // "\xE9L" scrambles to a zero byte: the letters before it are not enough.
+        {"\xE9Lan", "\xE9Lan", true},
+        {"\xE9Lan", "\xE9L", false},
+        {"\xE9Lan", "\xE9Lxx", false},
+        {"\xA5x", "\xA5y", false},             // a zero as the very first byte
+        {"\xA5x", "\xA5x", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PasswordMatches(c.typed.c_str(), Stored(c.stored).data()), c.match)
+            << "stored \"" << c.stored << "\" typed \"" << c.typed << "\"";
+    // A block of zeros (no password) matches no entry, not even an empty one.
+    const BYTE abZero[PASSWORD_FIELD] = {};
+    EXPECT_FALSE(PasswordMatches("", abZero));
 }
 
 }  // namespace
