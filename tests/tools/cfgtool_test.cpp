@@ -419,9 +419,16 @@ TEST_F(CfgTool, BuildRefusesWhatTheEditorRefuses) {
     folderWithProgram["menu"]["items"][0]["program"] = "X";
     Json bothPasswords = with("passwordScrambled", "aa");
     bothPasswords["menu"]["items"][0]["password"] = "pw";
+    // A character equal to the running byte scrambles to zero: the seed
+    // itself first, or after 'a' the seed XOR 'a'. Both lie in Latin-1,
+    // where code page 1252 and Unicode agree.
+    auto latin1 = [](BYTE c) {
+        return std::string{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    };
+    static_assert(PASSWORD_SEED >= 0xA0 && (PASSWORD_SEED ^ 'a') >= 0xA0);
     Json shellPassword = Json::object();
     shellPassword["settings"] = Json::object();
-    shellPassword["settings"]["shellPassword"] = "a\xC3\x84";  // 'a', then the running byte itself
+    shellPassword["settings"]["shellPassword"] = "a" + latin1(PASSWORD_SEED ^ 'a');
     Json badIcon = Json::parse(R"({"colour": "#00ff00", "rows": ["#."]})");
     struct Case {
         const char* what;
@@ -449,8 +456,8 @@ TEST_F(CfgTool, BuildRefusesWhatTheEditorRefuses) {
         {"program field on a folder", folderWithProgram, "menu.items[0]: unknown key \"program\""},
         {"both password forms", bothPasswords, "menu.items[0]: give \"password\" or"},
         {"bad icon", with("icon", badIcon), "menu.items[0].icon.rows: must be 16 rows"},
-        // U+00A5 is 0xA5, the seed itself: the stored form would be no password.
-        {"password scrambling to nothing", with("password", "\xC2\xA5"), "menu.items[0].password: cannot be stored"},
+        {"password scrambling to nothing", with("password", latin1(PASSWORD_SEED)),
+         "menu.items[0].password: cannot be stored"},
         {"settings password cut short", shellPassword, "settings.shellPassword: cannot be stored"},
     };
     for (const Case& c : cases) {
