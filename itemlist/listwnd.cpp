@@ -330,13 +330,13 @@ BOOL ItemKeyDown(WORD wKey) {
 
 namespace {
 
-// Opens the folder of item i of the current folder.
-void OpenFolder(WORD i, DWORD dwSubDirPos) {
+// Opens the folder of item i of the current folder; FALSE when it stays.
+BOOL OpenFolder(WORD i, DWORD dwSubDirPos) {
     const HANDLE hOld = hCurDir;
     auto* fprDir = reinterpret_cast<DirRec*>(GlobalLock(hOld));
     if (!fprDir) {
         InternalError("SelectItem -- can't lock fprDir");
-        return;
+        return FALSE;
     }
     HANDLE hSub = i < fprDir->wItemCount ? fprDir->entries[i].hSubDir : 0;
     if (!hSub && i < fprDir->wItemCount) {
@@ -344,13 +344,13 @@ void OpenFolder(WORD i, DWORD dwSubDirPos) {
         fprDir->entries[i].hSubDir = hSub;
     }
     GlobalUnlock(hOld);
-    if (!hSub) return;
+    if (!hSub) return FALSE;
     hCurDir = hSub;
     auto* fprDir2 = reinterpret_cast<DirRec*>(GlobalLock(hSub));
     if (!fprDir2) {
         InternalError("SelectItem -- fprDir2 lock failed");
         hCurDir = hOld;
-        return;
+        return FALSE;
     }
     MenuData* fprM2 = LockDirMenu(fprDir2);
     LPSTR lpSS2 = fprM2 ? LockDirStrings(fprDir2) : nullptr;
@@ -358,7 +358,7 @@ void OpenFolder(WORD i, DWORD dwSubDirPos) {
         if (fprM2) UnlockDirMenu(fprDir2);
         GlobalUnlock(hSub);
         hCurDir = hOld;
-        return;
+        return FALSE;
     }
     RECT rcOldTitle{};
     if (auto* cur = reinterpret_cast<TitleNode*>(LocalLock(hTitleCur))) {
@@ -371,7 +371,7 @@ void OpenFolder(WORD i, DWORD dwSubDirPos) {
     GlobalUnlock(hSub);
     if (!fPushed) {
         hCurDir = hOld;
-        return;
+        return FALSE;
     }
     RECT rcArea;
     GetClientRect(hwndMain, &rcArea);
@@ -382,6 +382,7 @@ void OpenFolder(WORD i, DWORD dwSubDirPos) {
     PostMessage(hwndList, WM_VSCROLL, SB_TOP, 0);
     fListPainted = FALSE;
     fFramePainted = FALSE;
+    return TRUE;
 }
 
 }  // namespace
@@ -448,8 +449,8 @@ void SelectItem(WORD wIndex, BOOL fByMouse) {
         }
         if (fGo) {
             if (item.dwFlags & ITEM_FOLDER) {
-                OpenFolder(wIndex, item.dwSubDirPos);
-                fRepaint = FALSE;
+                // A folder that did not open leaves its row to be shown plain again.
+                if (OpenFolder(wIndex, item.dwSubDirPos)) fRepaint = FALSE;
             } else if (pfnRunItem) {
                 // The program launch of the launch subsystem.
                 pfnRunItem(wIndex, fShift, fCtrl);
