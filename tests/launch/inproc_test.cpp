@@ -259,3 +259,23 @@ TEST_F(RunItemTest, ConfigurationFileMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// A directory chosen in the list gets the pattern after it; with a long
+// pattern the text is cut to what the box holds rather than overrun.
+TEST_F(RunItemTest, LongPatternAfterAListedDirectory) {
+    const std::string pattern = "*" + std::string(97, 'A') + "*";  // 99 characters
+    Script("key TAB\nkey END\ndump\nkey ESCAPE\n");
+    EXPECT_EQ(OpenFileDialog(hwndMain, "Long", pattern.c_str(), TRUE), 0);
+    Pump();
+    // The last entry is a directory ("[WORK]"): its name, "\" and the pattern.
+    const auto at = out_.find("\" id=23 ");
+    ASSERT_NE(at, std::string::npos) << out_;
+    const auto start = out_.rfind("text=\"", at) + 6;
+    const std::string text = out_.substr(start, at - start);
+    EXPECT_EQ(text, ("WORK\\\\" + pattern).substr(0, 100)) << out_;
+    EXPECT_EQ(Where(), "C:\\SUB");
+}
+
+}  // namespace
