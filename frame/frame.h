@@ -111,7 +111,9 @@ extern ClockTime ctPainted;
 extern RECT rcSeconds, rcTime, rcLine;
 
 void GetClockTime(ClockTime* pct);
-// The clock line's texts; buffers of at least 128 bytes.
+// The clock line's texts, into buffers of CLOCKTEXT_MAX bytes: [intl]
+// strings of 49 characters each make a time of 154.
+constexpr int CLOCKTEXT_MAX = 160;
 int FormatClockDate(const ClockTime& ct, const IntlSettings& in, LPCSTR szWeekday,
                     LPCSTR szMonth, LPSTR szOut);
 int FormatClockTime(const ClockTime& ct, const IntlSettings& in, LPSTR szOut);

@@ -53,7 +53,7 @@ void PaintClockLine(HDC hdc, int cxClient, int& y) {
     SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
     const int cy = tmNormal.tmHeight;
 
-    char szDate[128], szTime[128];
+    char szDate[CLOCKTEXT_MAX], szTime[CLOCKTEXT_MAX];
     const WORD wDow = ctNow.wDayOfWeek < 7 ? ctNow.wDayOfWeek : 0;
     const WORD wMon = ctNow.wMonth >= 1 && ctNow.wMonth <= 12 ? ctNow.wMonth - 1 : 0;
     const int nDate = FormatClockDate(ctNow, intl, aszWeekday[wDow], aszMonth[wMon], szDate);

@@ -117,6 +117,23 @@ TEST(ClockText, TimesInBothModes) {
     }
 }
 
+TEST(ClockText, LongestIntlStringsFitTheBuffer) {
+    // Every [intl] string may hold 49 characters.
+    IntlSettings in;
+    std::memset(in.s1159, 'a', 49);
+    in.s1159[49] = 0;
+    std::memset(in.sTime, ':', 49);
+    in.sTime[49] = 0;
+    char sz[CLOCKTEXT_MAX + 8];
+    std::memset(sz, '#', sizeof sz);
+    EXPECT_EQ(FormatClockTime(At(10, 20, 30), in, sz), 2 + 49 + 2 + 49 + 2 + 1 + 49);
+    EXPECT_LT(std::strlen(sz), static_cast<std::size_t>(CLOCKTEXT_MAX));
+    EXPECT_EQ(std::string(sz).substr(0, 2), "10");
+    EXPECT_EQ(sz[CLOCKTEXT_MAX], '#');
+    const std::string w(49, 'W'), m(49, 'M');
+    EXPECT_LT(FormatClockDate(At(1, 0, 0), in, w.c_str(), m.c_str(), sz), CLOCKTEXT_MAX);
+}
+
 TEST(ClockText, DateOrderFollowsIDate) {
     IntlSettings in;
     char sz[128];
