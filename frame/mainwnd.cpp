@@ -1,6 +1,7 @@
 // The main window: its procedure, the clock line, the title stack, the row
 // spacing and the wait cursor.
 #include "frame/frame.h"
+#include "itemlist/helpdlg.h"
 #include "itemlist/itemlist.h"
 #include "platform/dos/dos.h"
 #include "platform/gdi/gdi.h"
@@ -228,7 +229,14 @@ LONG MYWNDPROC(HWND hwnd, WORD message, WORD wParam, LONG lParam) {
         break;
     case WM_COMMAND:
         if (lParam == 0 || (HIWORD(static_cast<DWORD>(lParam)) == 1 && !IsIconic(hwnd))) {
-            if (pfnShellCommand) pfnShellCommand(hwnd, wParam);
+            switch (wParam) {
+            case IDM_HELP:
+                ShowHelp(hwnd);
+                break;
+            default:
+                if (pfnShellCommand) pfnShellCommand(hwnd, wParam);
+                break;
+            }
         }
         return 0;
     case WM_SYSCOMMAND:
