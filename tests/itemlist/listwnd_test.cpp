@@ -14,6 +14,7 @@
 
 #include "corvane/shell.h"
 #include "frame/frame.h"
+#include "itemlist/helpdlg.h"
 #include "itemlist/itemlist.h"
 #include "platform/backends/headless/headless.h"
 #include "platform/dos/drives.h"
@@ -24,12 +25,14 @@
 #include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/controls/register.h"
+#include "platform/user/dialog/dialog.h"
 #include "platform/user/message.h"
 #include "platform/user/paint.h"
 #include "platform/user/rect.h"
 #include "platform/user/scroll.h"
 #include "platform/user/user.h"
 #include "platform/user/window.h"
+#include "resources/itemlist/itemlist_resources.h"
 #include "store/store.h"
 #include "tests/corvane/cfg_fixture.h"
 
@@ -287,6 +290,44 @@ TEST(ItemPasswordCheck, EveryScrambledByteCounts) {
     // A block of zeros (no password) matches no entry, not even an empty one.
     const BYTE abZero[PASSWORD_FIELD] = {};
     EXPECT_FALSE(PasswordMatches("", abZero));
+}
+
+// The help table as a modeless window, so that its repaints can be seen.
+TEST_F(ItemListInShell, HelpTableRepaintsOnlyWhenItsRowsChange) {
+    RegisterItemListResources(hInst);
+    HWND hDlg = CreateDialog(hInst, MAKEINTRESOURCE(DLG_HELP), hwndMain, DLGHELP);
+    ASSERT_NE(hDlg, 0);
+    HWND hScroll = GetDlgItem(hDlg, IDC_HELPSCROLL);
+    ShowWindow(hDlg, SW_SHOWNORMAL);
+    Pump();
+    UpdateWindow(hDlg);
+    EXPECT_EQ(GetFocus(), hScroll);
+    struct Step {
+        WORD code;
+        int pos;
+        WORD row;     // wFirstRow after it
+        bool repaint;
+    } steps[] = {
+        {SB_LINEUP, 0, 306, false},   // at the top
+        {SB_LINEDOWN, 0, 309, true},
+        {SB_THUMBTRACK, 3, 309, false},
+        {SB_THUMBPOSITION, 3, 315, true},
+        {SB_ENDSCROLL, 0, 315, false},
+        {SB_BOTTOM, 0, 318, true},
+        {SB_LINEDOWN, 0, 318, false},  // at the bottom
+        {SB_PAGEDOWN, 0, 318, false},
+        {SB_TOP, 0, 306, true},
+    };
+    for (const Step& s : steps) {
+        SendMessage(hDlg, WM_VSCROLL, s.code, MAKELONG(s.pos, hScroll));
+        RECT rc{};
+        EXPECT_EQ(GetUpdateRect(hDlg, &rc, FALSE) != 0, s.repaint) << "code " << s.code;
+        EXPECT_EQ(wFirstRow, s.row) << "code " << s.code;
+        UpdateWindow(hDlg);
+        EXPECT_EQ(GetScrollPos(hScroll, SB_CTL), (s.row - 306) / 3) << "the thumb follows at the paint";
+    }
+    DestroyWindow(hDlg);
+    Pump();
 }
 
 }  // namespace
