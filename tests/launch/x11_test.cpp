@@ -1,0 +1,129 @@
+// On an X server with a window manager: Shift starts a program as an icon,
+// Ctrl beside the shell. xlogo is the program.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/launch/menu_fixture.h"
+#include "tests/platform/backends/x11/x11_test_env.h"
+
+namespace {
+
+using qel::x11test::Server;
+
+// A program run on the server to look at it (xdotool, xprop).
+int X(const Server& s, const std::vector<std::string>& args, std::string* out = nullptr) {
+    return qel::x11test::Run(s, args, out);
+}
+
+
+std::string Trim(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+// The first window of the class or name, waiting up to ten seconds.
+std::string FindWindow(const Server& s, const char* how, const std::string& what) {
+    std::string out;
+    X(s, {"timeout", "10", "xdotool", "search", "--sync", how, what}, &out);
+    std::istringstream in(out);
+    std::string first;
+    std::getline(in, first);
+    return Trim(first);
+}
+
+// Whether the window manager says the window is iconic, given up to five
+// seconds to say so (the backend waits for the window to appear first).
+bool BecomesIconic(const Server& s, const std::string& w) {
+    for (int i = 0; i < 50; ++i) {
+        std::string out;
+        X(s, {"xprop", "-id", w, "WM_STATE"}, &out);
+        if (out.find("Iconic") != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// x, y, width, height of a window as xdotool tells them.
+struct Geometry {
+    int x = -1, y = -1, cx = -1, cy = -1;
+};
+Geometry GeometryOf(const Server& s, const std::string& w) {
+    std::string out;
+    X(s, {"xdotool", "getwindowgeometry", "--shell", w}, &out);
+    Geometry g;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string k = line.substr(0, eq);
+        const int v = std::atoi(line.c_str() + eq + 1);
+        if (k == "X") g.x = v;
+        if (k == "Y") g.y = v;
+        if (k == "WIDTH") g.cx = v;
+        if (k == "HEIGHT") g.cy = v;
+    }
+    return g;
+}
+
+TEST(LaunchOnX11, ShiftMakesAnIconCtrlPlacesBesideTheShell) {
+    QEL_NEED_SERVER(server, qel::x11test::ServerWithWm);
+    struct stat st {};
+    if (stat("/usr/bin/xlogo", &st) != 0) GTEST_SKIP() << "no xlogo";
+    char tmpl[] = "/tmp/launch_x11_XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    ASSERT_TRUE(WriteMenu(dir + "/X.CFG", {P("Logo", 'L', "Z:\\USR\\BIN\\XLOGO"),
+                                           P("Beside", 'B', "Z:\\USR\\BIN\\XLOGO", "-geometry 150x150")}));
+    std::ofstream(dir + "/win.ini") << "[windows]\n";
+    setenv("QEL_WININI", (dir + "/win.ini").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    setenv("QEL_DRIVE_C", dir.c_str(), 1);
+    setenv("QEL_BACKEND", "x11", 1);
+    const int pid = qel::x11test::Spawn(*server, {CORVANE_BIN, "C:\\X.CFG"});
+    const std::string shell = FindWindow(*server, "--name", "^Corvane");
+    ASSERT_FALSE(shell.empty());
+
+    X(*server, {"xdotool", "windowactivate", "--sync", shell});
+    X(*server, {"xdotool", "key", "--clearmodifiers", "shift+l"});
+    const std::string icon = FindWindow(*server, "--class", "xlogo");
+    ASSERT_FALSE(icon.empty()) << "Shift+L started nothing";
+    EXPECT_TRUE(BecomesIconic(*server, icon));
+
+    X(*server, {"xdotool", "windowactivate", "--sync", shell});
+    X(*server, {"xdotool", "key", "--clearmodifiers", "ctrl+b"});
+    std::string beside;
+    for (int i = 0; i < 100 && (beside.empty() || beside == icon); ++i) {
+        std::string out;
+        X(*server, {"xdotool", "search", "--class", "xlogo"}, &out);
+        std::istringstream in(out);
+        for (std::string w; std::getline(in, w);)
+            if (Trim(w) != icon && !Trim(w).empty()) beside = Trim(w);
+        if (beside.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(beside.empty()) << "Ctrl+B started nothing";
+    // Placed beside the shell: to its right (or its left) rather than over it.
+    Geometry gShell, gBeside;
+    for (int i = 0; i < 50; ++i) {
+        gShell = GeometryOf(*server, shell);
+        gBeside = GeometryOf(*server, beside);
+        if (gBeside.x >= gShell.x + gShell.cx || gBeside.x + gBeside.cx <= gShell.x) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(gBeside.x >= gShell.x + gShell.cx || gBeside.x + gBeside.cx <= gShell.x)
+        << "shell at " << gShell.x << " width " << gShell.cx << ", program at " << gBeside.x;
+
+    qel::x11test::Stop(pid);
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+}  // namespace
