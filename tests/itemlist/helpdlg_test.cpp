@@ -66,6 +66,7 @@ protected:
         std::ofstream(dir_ + "/win.ini") << "[windows]\n";
         mkdir(SHOTS_DIR, 0777);
         CfgDef d;
+        d.flags = GS_SHOWICONS;  // no clock: screenshots compare equal whatever the time
         d.caption = "Help";
         d.top = &kTop;
         ASSERT_TRUE(WriteCfg(dir_ + "/HELP.CFG", d));
