@@ -55,7 +55,7 @@ void LayoutList(HWND hwnd);
 // Where the layout puts the list's top, and how many rows fit below it.
 int ListTopFor(int clientTop, int cyTitleFont, WORD wLevels, WORD wGap, BOOL fClock);
 
-// The main window's WM_LBUTTONDOWN: a click on a title box (Part of the
+// The main window's WM_LBUTTONDOWN: a click on a title box (part of the
 // frame's window procedure). Answers what the window procedure answers.
 LONG TitleClick(HWND hwnd, WORD wParam, LONG lParam);
 
