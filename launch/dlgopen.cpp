@@ -34,19 +34,22 @@ BOOL HasWildcard(LPCSTR lp) { return std::strpbrk(lp, "*?") != nullptr; }
 char ToUpper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
 // szOpenPath = the current directory, a "\" (none when it already ends in
-// one: the root) and lpTail, cut to fit.
-void CurrentSpec(LPCSTR lpTail) {
-    CurrentDosDir(szOpenPath, sizeof szOpenPath);
-    int cch = lstrlen(szOpenPath);
-    if (cch && szOpenPath[cch - 1] != '\\' && cch < PATH_MAX_CHARS) {
-        szOpenPath[cch++] = '\\';
-        szOpenPath[cch] = 0;
+// one: the root) and lpTail. Where that does not fit, lpTail alone: it
+// names the same place, relative to the current directory.
+void ListingPath(LPCSTR lpTail) {
+    char szDir[MAX_HOST_DIR + 4];
+    CurrentDosDir(szDir, sizeof szDir);
+    const int cchDir = lstrlen(szDir);
+    const BOOL fSlash = cchDir && szDir[cchDir - 1] != '\\';
+    if (cchDir + (fSlash ? 1 : 0) + lstrlen(lpTail) > PATH_MAX_CHARS) {
+        lstrcpyn(szOpenPath, lpTail, sizeof szOpenPath);
+        return;
     }
-    lstrcpyn(szOpenPath + cch, lpTail, sizeof szOpenPath - cch);
+    wsprintf(szOpenPath, fSlash ? "%s\\%s" : "%s%s", static_cast<LPCSTR>(szDir), lpTail);
 }
 
 BOOL ListCurrent(HWND hDlg) {
-    CurrentSpec(szOpenPattern);
+    ListingPath(szOpenPattern);
     return DlgDirList(hDlg, szOpenPath, IDC_OFLIST, IDC_OFPATH, DIR_ATTRS);
 }
 
@@ -58,11 +61,11 @@ void InitDialog(HWND hDlg) {
     if (szOpenPattern[0]) fWild = HasWildcard(szOpenPattern);
     else lstrcpy(szOpenPattern, "*.*");
     // A plain name stands ready in the box while all files are listed.
-    CurrentSpec(fWild ? szOpenPattern : "*.*");
-    char szSpec[100];
-    lstrcpy(szSpec, szOpenPath);
+    ListingPath(fWild ? szOpenPattern : "*.*");
+    char szListing[100];
+    lstrcpy(szListing, szOpenPath);
     if (!DlgDirList(hDlg, szOpenPath, IDC_OFLIST, IDC_OFPATH, DIR_ATTRS)) {
-        LaunchMessage(IDS_COULDNTOPEN, szSpec, MB_OK | MB_ICONHAND);
+        LaunchMessage(IDS_COULDNTOPEN, szListing, MB_OK | MB_ICONHAND);
         lstrcpy(szOpenPattern, "*.*");
         ListCurrent(hDlg);
     }
@@ -98,7 +101,7 @@ void AcceptName(HWND hDlg) {
 
 void Ok(HWND hDlg) {
     GetDlgItemText(hDlg, IDC_OFNAME, szOpenPath, PATH_MAX_CHARS + 1);
-    char szOldDir[100];
+    char szOldDir[MAX_HOST_DIR + 4];
     CurrentDosDir(szOldDir, sizeof szOldDir);
     char chNewDrive = 0;
     const int cch = lstrlen(szOpenPath);

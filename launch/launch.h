@@ -73,7 +73,7 @@ constexpr WORD IDC_OFNONE = 70;
 // The result for a program item: a blank and the chosen name, or empty for
 // None; cleared before every launch.
 extern char szChosenFile[100];
-// The accepted name (also the listing specification while browsing).
+// The accepted name (also what is listed while browsing).
 extern char szOpenPath[100];
 
 BOOL DLGOPENFILE(HWND hDlg, WORD message, WORD wParam, LONG lParam);
@@ -82,8 +82,11 @@ BOOL DLGOPENFILE(HWND hDlg, WORD message, WORD wParam, LONG lParam);
 // ".CFG" added to a name without extension. 1 a name or None, 0 Cancel.
 int OpenFileDialog(HWND hwndOwner, LPCSTR lpHeading, LPCSTR lpPattern, BOOL fForItem);
 
-// The current drive and directory as "C:\" or "C:\DOS" (lpOut of cbOut bytes).
+// The current drive and directory as "C:\" or "C:\DOS", cut to lpOut's
+// cbOut bytes.
 void CurrentDosDir(LPSTR lpOut, int cbOut);
+// Room for a directory as the host may hold it (deeper than DOS's 64).
+constexpr int MAX_HOST_DIR = 260;
 
 // RegisterLaunchResources (resources/launch/launch_resources.h) registers
 // dialog 13 and the strings.

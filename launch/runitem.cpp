@@ -21,11 +21,16 @@ char szChosenFile[100];
 void SelectDrive(char chDrive) { DosSelectDisk(chDrive - 'A'); }
 
 void CurrentDosDir(LPSTR lpOut, int cbOut) {
-    char szDir[100] = "";
+    char szDir[MAX_HOST_DIR] = "";
     DosGetCurrentDirEx(0, szDir, sizeof szDir);
-    char sz[104];
-    wsprintf(sz, "%c:\\%s", 'A' + DosGetCurrentDisk(), szDir);
-    lstrcpyn(lpOut, sz, cbOut);
+    if (cbOut < 4) {
+        if (cbOut > 0) lpOut[0] = 0;
+        return;
+    }
+    lpOut[0] = static_cast<char>('A' + DosGetCurrentDisk());
+    lpOut[1] = ':';
+    lpOut[2] = '\\';
+    lstrcpyn(lpOut + 3, szDir, cbOut - 3);
 }
 
 namespace {
@@ -84,7 +89,7 @@ BOOL ReadItem(WORD wIndex, ItemTexts* pt) {
 // another drive, or the file chooser's walk, would change it for good;
 // the launch puts back every drive's, not only the current one's.
 struct DriveDirs {
-    char asz[26][68];
+    char asz[26][MAX_HOST_DIR];
     BOOL af[26];
 };
 
@@ -94,11 +99,11 @@ void SaveDriveDirs(DriveDirs* p) {
 
 void RestoreDriveDirs(const DriveDirs* p) {
     for (int i = 0; i < 26; ++i) {
-        char szNow[68];
+        char szNow[MAX_HOST_DIR];
         if (!p->af[i] || DosGetCurrentDirEx(i + 1, szNow, sizeof szNow) != 0) continue;
         if (lstrcmp(szNow, p->asz[i]) == 0) continue;
-        char szPath[72];
-        wsprintf(szPath, "%c:\\%s", 'A' + i, p->asz[i]);
+        char szPath[MAX_HOST_DIR + 4] = {static_cast<char>('A' + i), ':', '\\'};
+        lstrcpyn(szPath + 3, p->asz[i], MAX_HOST_DIR);
         DosChangeDir(szPath);
     }
 }
@@ -111,10 +116,10 @@ void RunItem(WORD wIndex, BOOL fShift, BOOL fCtrl) {
     ItemTexts it{};
     if (!ReadItem(wIndex, &it)) return;
 
-    // 1. Where the shell is now.
-    char szCurDir[100];
-    CurrentDosDir(szCurDir, sizeof szCurDir);
-    const char chCurDrive = szCurDir[0];
+    // 1. Where the shell is now: its drive, and the directory of every drive
+    // (in full: a directory deeper than the buffers the menu uses would
+    // otherwise come back cut).
+    const char chCurDrive = static_cast<char>('A' + DosGetCurrentDisk());
     DriveDirs dd;
     SaveDriveDirs(&dd);
 
@@ -167,7 +172,6 @@ void RunItem(WORD wIndex, BOOL fShift, BOOL fCtrl) {
     // 8. Back where the shell was, whatever happened.
     RestoreDriveDirs(&dd);
     SelectDrive(chCurDrive);
-    DosChangeDir(szCurDir);
 
     // 9.
     RefreshRow(wIndex, FALSE);

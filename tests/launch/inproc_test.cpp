@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -276,6 +277,42 @@ TEST_F(RunItemTest, LongPatternAfterAListedDirectory) {
     const std::string text = out_.substr(start, at - start);
     EXPECT_EQ(text, ("WORK\\\\" + pattern).substr(0, 100)) << out_;
     EXPECT_EQ(Where(), "C:\\SUB");
+}
+
+}  // namespace
+
+namespace {
+
+// A host directory deeper than any DOS path: the launch still comes back to
+// it whole, and the chooser still lists it.
+TEST_F(RunItemTest, DeepDirectoryComesBackWhole) {
+    const std::string a(60, 'a'), b(60, 'b');
+    mkdir((gDir + "/SUB/" + a).c_str(), 0755);
+    mkdir((gDir + "/SUB/" + a + "/" + b).c_str(), 0755);
+    std::ofstream(gDir + "/SUB/" + a + "/" + b + "/NOTE.TXT") << "x";
+    ASSERT_EQ(DosChangeDir(("C:\\SUB\\" + a + "\\" + b).c_str()), 0);
+    char szBefore[300];
+    DosGetCurrentDirEx(0, szBefore, sizeof szBefore);
+    ASSERT_GT(std::strlen(szBefore), 100u);
+
+    // The user walks up one level in the chooser, then starts with None.
+    Script("key END BACK BACK BACK BACK BACK\ntype ..\nkey RETURN\ndump\nclick @#70 5 5\n");
+    RunItem(ASK, FALSE, FALSE);
+    Pump();
+    ASSERT_EQ(gStarts.size(), 1u) << out_;
+    EXPECT_EQ(gStarts[0].where, "C:\\SUB\\" + std::string(60, 'A')) << "started one level up";
+    char szAfter[300];
+    DosGetCurrentDirEx(0, szAfter, sizeof szAfter);
+    EXPECT_STREQ(szAfter, szBefore);
+    EXPECT_EQ(DosGetCurrentDisk(), 2);
+
+    Script("dump\nkey ESCAPE\n");
+    EXPECT_EQ(OpenFileDialog(hwndMain, "Deep", "*.TXT", TRUE), 0);
+    Pump();
+    EXPECT_NE(out_.find("items=[\"NOTE.TXT\""), std::string::npos) << out_;
+    EXPECT_EQ(out_.find("Couldn't open"), std::string::npos) << out_;
+    DosGetCurrentDirEx(0, szAfter, sizeof szAfter);
+    EXPECT_STREQ(szAfter, szBefore);
 }
 
 }  // namespace
