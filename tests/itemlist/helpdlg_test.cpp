@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -167,9 +169,9 @@ TEST_F(HelpDialogs, TableShowsItsRowsAndTheNote) {
                       // The File menu's Help... opens the same table.
                       "key alt+F\nkey H\nscreenshot " + menu + "\ndump\nclick @#1 5 5\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(ReadFile(top), ReadFile(bottom));
-    EXPECT_EQ(ReadFile(bottom), ReadFile(still)) << "Line Down at the bottom changes nothing";
-    EXPECT_EQ(ReadFile(top), ReadFile(menu)) << "the menu command opens the table at its top";
+    EXPECT_TRUE(ReadFile(top) != ReadFile(bottom));
+    EXPECT_TRUE(ReadFile(bottom) == ReadFile(still)) << "Line Down at the bottom changes nothing";
+    EXPECT_TRUE(ReadFile(top) == ReadFile(menu)) << "the menu command opens the table at its top";
     std::vector<std::string> dialogs = Lines(r.out, "class=\"#32770\"");
     EXPECT_EQ(dialogs.size(), 1u) << "Enter closed the first, the Ok button the second:\n" << r.out;
 }
@@ -260,6 +262,39 @@ TEST_F(HelpDialogs, InformationNeedsNoPasswordAndLeavesTheFolder) {
     ASSERT_EQ(list.size(), 3u) << r.out;
     EXPECT_EQ(list[0], list[2]) << "the folder did not open";
     EXPECT_TRUE(Has(Lines(r.out, "class=\"Corvane:Main\"").back(), " enabled")) << "the owner is back";
+}
+
+// ---- A folder that cannot open ----------------------------------------------------------
+
+TEST_F(HelpDialogs, FolderThatCannotOpenIsShownPlainAgain) {
+    // A folder item that leads back to the top folder: refused as it opens.
+    const FolderDef loop{"Loop", {Prog("Alpha", 'A', ""), [] {
+                                      ItemDef f = Prog("Circle", 'C', "");
+                                      f.flags = ITEM_FOLDER;
+                                      f.sub = &kInside;
+                                      return f;
+                                  }()}};
+    CfgDef d;
+    d.flags = GS_SHOWICONS;
+    d.top = &loop;
+    std::vector<unsigned char> bytes = BuildCfg(d);
+    CFGGLOBALS g;
+    std::memcpy(&g, bytes.data(), sizeof g);
+    const std::size_t at = g.dwTopDir + offsetof(MenuData, items) + sizeof(MenuItem) + offsetof(MenuItem, dwSubDirPos);
+    ASSERT_LE(at + 4, bytes.size());
+    std::memcpy(bytes.data() + at, &g.dwTopDir, 4);
+    std::ofstream(dir_ + "/HELP.CFG", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                               static_cast<std::streamsize>(bytes.size()));
+    const std::string before = dir_ + "/before.png", after = dir_ + "/after.png";
+    RunResult r = Run("wait 300\nscreenshot " + before + "\nkey C\ndump\nkey RETURN\nwait 100\nscreenshot " +
+                      after + "\ndump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(Has(r.out, "Invalid configuration file.")) << r.out;
+    std::vector<std::string> list = Lines(r.out, "class=\"Corvane:Child\"");
+    ASSERT_EQ(list.size(), 2u) << r.out;
+    auto rect = [](const std::string& l) { return l.substr(l.find("rect="), l.find(" style") - l.find("rect=")); };
+    EXPECT_EQ(rect(list[0]), rect(list[1])) << "the top folder stays";
+    EXPECT_TRUE(ReadFile(before) == ReadFile(after)) << "the row is no longer inverted";
 }
 
 }  // namespace
