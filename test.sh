@@ -21,6 +21,9 @@ ctest --preset "$preset" -j "$(nproc)" "$@"
 
 if [[ -n "${CI:-}" ]]; then
   echo "== sanitizers: store, kernel and corvane-cfg tests (build/asan)"
+  # Leaks count as failures (LeakSanitizer runs at each test program's exit).
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
   cmake --preset asan -DQEL_WERROR=ON >/dev/null
   cmake --build --preset asan --target store_tests store_dialog_tests kernel_tests cfgtool_tests
   # Each test folder on its own, so that only the programs built above run.
