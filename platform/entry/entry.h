@@ -5,6 +5,7 @@
 //   QEL_SCREEN=WxH             headless screen size (default 640x480)
 //   QEL_TRUECOLOR=1            headless display in true colour, not 16 colours
 //   QEL_SCRIPT=FILE            automation script (headless; implies it)
+//   QEL_BLTCOST=US             under a script, virtual microseconds per block transfer (100)
 //
 // Exit status: WinMain's answer; 0 when the script ends; 3 when a script line
 // fails; 1 when no backend can be opened.

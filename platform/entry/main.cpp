@@ -74,6 +74,17 @@ int main(int argc, char** argv) {
     }
     const char* tc = std::getenv("QEL_TRUECOLOR");
     bool trueColor = tc && *tc && std::strcmp(tc, "0") != 0;
+    // Under a script each block transfer takes this many microseconds of the
+    // virtual clock, so that drawing loops timed by the clock come to an end.
+    unsigned long blitCost = 100;
+    if (const char* c = std::getenv("QEL_BLTCOST"); c && *c) {
+        char* end = nullptr;
+        blitCost = std::strtoul(c, &end, 10);
+        if (*end || blitCost > 1000000) {
+            std::fprintf(stderr, "%s: QEL_BLTCOST must be a number of microseconds up to 1000000\n", prog.c_str());
+            return 1;
+        }
+    }
 
     std::unique_ptr<qel::Backend> backend;
     std::string displayId;
@@ -108,6 +119,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     qel::gdi::SetDisplay(backend->ScreenWidth(), backend->ScreenHeight(), backend->TrueColor());
+    if (script) qel::gdi::SetBlitCost(static_cast<std::uint32_t>(blitCost));
     qel::SetCurrentBackend(std::move(backend));
 
 #ifdef QEL_HAVE_DOS

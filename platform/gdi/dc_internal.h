@@ -11,6 +11,13 @@
 
 namespace qel::gdi {
 
+// Under the virtual clock every block transfer (BitBlt, StretchBlt, PatBlt)
+// lets this many microseconds pass, so that a program timing its own drawing
+// loop against the clock sees time go by (and a slow machine can be played).
+// 0, the default, lets none pass; the real clock is never touched.
+void SetBlitCost(std::uint32_t microseconds);
+std::uint32_t BlitCost();
+
 // Display settings; by default 640 x 480, 16 colours. Changing them affects
 // GetDeviceCaps, GetNearestColor and the snapping of every colour drawn later.
 void SetDisplay(int screenW, int screenH, bool trueColor);

@@ -3,10 +3,23 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/gdi/dc_internal.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/clock.h"
 
 namespace qel::gdi {
 namespace {
+
+std::uint32_t g_blitCost = 0;      // microseconds per transfer
+std::uint32_t g_blitPending = 0;   // microseconds not yet a whole millisecond
+
+// One block transfer's time on the virtual clock.
+void ChargeTransfer() {
+    if (!g_blitCost || !clock::IsVirtual()) return;
+    std::uint64_t total = static_cast<std::uint64_t>(g_blitPending) + g_blitCost;
+    g_blitPending = static_cast<std::uint32_t>(total % 1000);
+    if (total >= 1000) clock::Advance(total / 1000);
+}
 
 // A snapshot of the source pixels one transfer reads (the part of the
 // source rectangle inside its surface), in the source's domain. Taken first,
@@ -222,6 +235,16 @@ BOOL Transfer(HDC hdcDest, int x, int y, int dw, int dh, HDC hdcSrc, int xs, int
 }  // namespace
 }  // namespace qel::gdi
 
+namespace qel::gdi {
+
+void SetBlitCost(std::uint32_t microseconds) {
+    g_blitCost = microseconds;
+    g_blitPending = 0;
+}
+std::uint32_t BlitCost() { return g_blitCost; }
+
+}  // namespace qel::gdi
+
 using namespace qel;
 using namespace qel::gdi;
 
@@ -232,11 +255,13 @@ BOOL BitBlt(HDC hdcDest, int x, int y, int nWidth, int nHeight, HDC hdcSrc, int 
         if (nWidth < 0) { x += nWidth; xSrc += nWidth; nWidth = -nWidth; }
         if (nHeight < 0) { y += nHeight; ySrc += nHeight; nHeight = -nHeight; }
     }
+    ChargeTransfer();
     return Transfer(hdcDest, x, y, nWidth, nHeight, hdcSrc, xSrc, ySrc, nWidth, nHeight, dwRop);
 }
 
 BOOL StretchBlt(HDC hdcDest, int x, int y, int nWidth, int nHeight, HDC hdcSrc, int xSrc,
                 int ySrc, int nSrcWidth, int nSrcHeight, DWORD dwRop) {
+    ChargeTransfer();
     return Transfer(hdcDest, x, y, nWidth, nHeight, hdcSrc, xSrc, ySrc, nSrcWidth, nSrcHeight,
                     dwRop);
 }
@@ -244,6 +269,7 @@ BOOL StretchBlt(HDC hdcDest, int x, int y, int nWidth, int nHeight, HDC hdcSrc, 
 BOOL PatBlt(HDC hdc, int x, int y, int nWidth, int nHeight, DWORD dwRop) {
     DCObj* dc = DCOf(hdc);
     if (!dc) return FALSE;
+    ChargeTransfer();
     const std::uint8_t code = static_cast<std::uint8_t>((dwRop >> 16) & 0xFF);
     if (RopUsesSource(code)) return FALSE;
     PatFill(*dc, ToDeviceRect(dc->st, x, y, x + nWidth, y + nHeight),

@@ -1,6 +1,7 @@
 // Raster operations, colour conversions and stretching.
 #include <gtest/gtest.h>
 
+#include "platform/kernel/clock.h"
 #include "tests/platform/gdi/gdi_test_util.h"
 
 using namespace gditest;
@@ -326,3 +327,41 @@ TEST(GdiRaster, SourceOutsideItsBitmapLeavesDestinationAndHugeExtentsAreClipped)
     EXPECT_EQ(big.At(0, 0), 0xFFFFFFu);
     EXPECT_FALSE(BitBlt(0, 0, 0, 1, 1, src.dc, 0, 0, SRCCOPY));
 }
+
+namespace {
+
+TEST(GdiTiming, TransfersTakeTheirCostOfTheVirtualClockOnly) {
+    Canvas c(8, 8);
+    HDC mem = CreateCompatibleDC(c.dc);
+    qel::clock::UseVirtual(1000);
+    // No cost: time stands.
+    qel::gdi::SetBlitCost(0);
+    for (int i = 0; i < 100; ++i) PatBlt(c.dc, 0, 0, 4, 4, DSTINVERT);
+    EXPECT_EQ(qel::clock::Now(), 1000u);
+    // 250 microseconds each, fractions carried over: every kind of transfer counts.
+    qel::gdi::SetBlitCost(250);
+    PatBlt(c.dc, 0, 0, 4, 4, DSTINVERT);
+    BitBlt(c.dc, 0, 0, 4, 4, mem, 0, 0, SRCCOPY);
+    StretchBlt(c.dc, 0, 0, 4, 4, mem, 0, 0, 1, 1, SRCCOPY);
+    EXPECT_EQ(qel::clock::Now(), 1000u);
+    BitBlt(c.dc, 0, 0, 4, 4, c.dc, 1, 1, SRCCOPY);
+    EXPECT_EQ(qel::clock::Now(), 1001u);
+    // A loop that times itself ends, with as many steps as the cost allows.
+    DWORD start = GetCurrentTime();
+    int n = 0;
+    while (GetCurrentTime() - start < 500) {
+        PatBlt(c.dc, 0, 0, 8, 8, DSTINVERT);
+        ++n;
+    }
+    EXPECT_EQ(n, 2000);
+    // The real clock is never moved.
+    qel::clock::UseReal();
+    std::uint64_t before = qel::clock::Now();
+    qel::gdi::SetBlitCost(1000000);
+    PatBlt(c.dc, 0, 0, 4, 4, DSTINVERT);
+    EXPECT_LT(qel::clock::Now() - before, 500u);
+    qel::gdi::SetBlitCost(0);
+    DeleteDC(mem);
+}
+
+}  // namespace

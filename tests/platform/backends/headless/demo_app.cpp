@@ -1,10 +1,12 @@
 // A small program for the headless run: a main window with a child window,
 // a timer that counts in the caption, and some drawing. Typing q closes it
-// (WinMain then answers 5).
+// (WinMain then answers 5); typing c counts the block transfers that fit in
+// half a second.
 #include <cstdio>
 
 #include "platform/entry/entry.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/clock.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -36,6 +38,20 @@ LONG MainProc(HWND h, WORD msg, WORD wp, LONG lp) {
     }
     case WM_CHAR:
         if (wp == 'q') DestroyWindow(h);
+        if (wp == 'c') {
+            // A loop that times itself against the clock: how many block
+            // transfers fit in half a second.
+            HDC dc = GetDC(h);
+            DWORD start = GetCurrentTime();
+            long n = 0;
+            while (GetCurrentTime() - start < 500) {
+                PatBlt(dc, 0, 0, 8, 8, DSTINVERT);
+                ++n;
+            }
+            ReleaseDC(h, dc);
+            std::printf("transfers=%ld\n", n);
+            std::fflush(stdout);
+        }
         return 0;
     case WM_DESTROY: PostQuitMessage(5); return 0;
     }

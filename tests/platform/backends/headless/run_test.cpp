@@ -107,6 +107,16 @@ TEST_F(DemoRun, WithoutADisplayOrBackendItSaysSoAndEndsWithOne) {
     EXPECT_EQ(Run("QEL_BACKEND=headless QEL_SCREEN=huge", ""), 1);
 }
 
+TEST_F(DemoRun, BlockTransfersTakeTheirTimeOnTheVirtualClock) {
+    // The default cost, a slow machine, and a bad setting.
+    ASSERT_EQ(RunScript("type c\n"), 0) << err;
+    EXPECT_NE(out.find("transfers=5000\n"), std::string::npos) << out;
+    ASSERT_EQ(Run("QEL_SCRIPT=script.txt QEL_BLTCOST=2000", "type c\n"), 0) << err;
+    EXPECT_NE(out.find("transfers=250\n"), std::string::npos) << out;
+    EXPECT_EQ(Run("QEL_SCRIPT=script.txt QEL_BLTCOST=fast", "type c\n"), 1);
+    EXPECT_NE(err.find("QEL_BLTCOST"), std::string::npos) << err;
+}
+
 TEST_F(DemoRun, ScreenSizeIsASetting) {
     ASSERT_EQ(Run("QEL_BACKEND=headless QEL_SCREEN=800x600 QEL_SCRIPT=script.txt", "screenshot s.png\n"), 0) << err;
     qel::Surface s;
