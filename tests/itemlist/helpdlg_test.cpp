@@ -13,7 +13,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,13 +108,24 @@ std::vector<std::string> Lines(const std::string& out, const std::string& what) 
 }
 bool Has(const std::string& s, const std::string& what) { return s.find(what) != std::string::npos; }
 
+// The numbers of "name=(a,b,c)" in a dump line; empty when it is not there.
+std::vector<int> Triple(const std::string& line, const std::string& name) {
+    const std::size_t at = line.find(" " + name + "=(");
+    if (at == std::string::npos) return {};
+    std::istringstream in(line.substr(at + name.size() + 3));
+    int a = 0, b = 0, c = 0;
+    char comma1 = 0, comma2 = 0;
+    in >> a >> comma1 >> b >> comma2 >> c;
+    if (!in || comma1 != ',' || comma2 != ',') return {};
+    return {a, b, c};
+}
+
 // The thumb positions of the help table's scroll bar, one per dump.
 std::vector<int> Thumbs(const std::string& out) {
     std::vector<int> v;
     for (const std::string& l : Lines(out, "class=\"scrollbar\" text=\"\" id=22")) {
-        std::smatch m;
-        if (std::regex_search(l, m, std::regex(R"(scroll=\(0,4,(\d+)\))"))) v.push_back(std::stoi(m[1]));
-        else v.push_back(-1);
+        const std::vector<int> t = Triple(l, "scroll");
+        v.push_back(t.size() == 3 && t[0] == 0 && t[1] == 4 ? t[2] : -1);
     }
     return v;
 }
@@ -181,9 +191,9 @@ TEST_F(HelpDialogs, TableShowsItsRowsAndTheNote) {
 std::string ItemsOf(const std::string& out) {
     std::vector<std::string> lists = Lines(out, "class=\"listbox\" text=\"\" id=23");
     if (lists.empty()) return "";
-    std::smatch m;
-    std::regex_search(lists.back(), m, std::regex(R"(items=\[(.*)\] cursel)"));
-    return m[1];
+    const std::string& l = lists.back();
+    const std::size_t a = l.find("items=["), b = l.rfind("] cursel");
+    return a == std::string::npos || b == std::string::npos || b < a + 7 ? "" : l.substr(a + 7, b - a - 7);
 }
 
 TEST_F(HelpDialogs, InformationLinesAndFocus) {
@@ -227,10 +237,11 @@ TEST_F(HelpDialogs, LongInformationScrollsAndSelectsNothing) {
     ASSERT_EQ(lists.size(), 5u) << "Escape closed the dialog:\n" << r.out;
     std::vector<int> pos, max;
     for (const std::string& l : lists) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(l, m, std::regex(R"(vscroll=\(0,(\d+),(\d+)\))"))) << l;
-        max.push_back(std::stoi(m[1]));
-        pos.push_back(std::stoi(m[2]));
+        const std::vector<int> t = Triple(l, "vscroll");
+        ASSERT_EQ(t.size(), 3u) << l;
+        EXPECT_EQ(t[0], 0);
+        max.push_back(t[1]);
+        pos.push_back(t[2]);
         EXPECT_TRUE(Has(l, "cursel=-1")) << "nothing selected: " << l;
         EXPECT_TRUE(Has(l, " focus")) << l;
     }
