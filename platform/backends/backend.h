@@ -131,6 +131,9 @@ public:
     virtual bool PollEvent(BackendEvent& ev) = 0;
     // Makes a WaitEvent in progress (or the next one) answer a Wake event; safe from a signal handler.
     virtual void Wake() = 0;
+    // After an EndSession event: whether the program let the session end
+    // (true) or refused (false). A session manager waiting for it hears it.
+    virtual void SessionEndAnswered(bool ended) {}
 
     // Other programs' top-level windows, in stacking order (bottom first).
     virtual std::vector<ForeignWindow> ForeignWindows() { return {}; }

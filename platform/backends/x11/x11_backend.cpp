@@ -6,6 +6,7 @@
 #include "platform/user/message.h"
 #include "platform/backends/x11/x11_keys.h"
 #include "platform/backends/x11/x11_private.h"
+#include "platform/backends/x11/x11_session.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -249,11 +250,13 @@ X11Backend::X11Backend(Display* dpy) : dpy_(dpy) {
     } else if (g_termInstalled && g_termFd < 0) {
         g_termFd = wakePipe_[1];
     }
+    session_ = SessionClient::Connect();
     SelectRootEvents();
     XFlush(dpy_);
 }
 
 X11Backend::~X11Backend() {
+    session_.reset();
     if (g_termInstalled && g_termFd == wakePipe_[1]) g_termFd = -1;
     if (grabbed_) {
         XUngrabKeyboard(dpy_, CurrentTime);
@@ -489,6 +492,8 @@ void X11Backend::DestroyWindow(BackendWindow w) {
     }
     // Events still queued for it would name a window that is gone.
     std::erase_if(queue_, [w](const BackendEvent& e) { return e.window == w; });
+    // Asked whether the session may end, the program closed its last window: yes.
+    if (windows_.empty() && session_ && session_->Awaiting()) session_->Answer(true);
     XFlush(dpy_);
 }
 
@@ -967,6 +972,37 @@ DWORD X11Backend::EventTime(Time t, bool synthetic) {
     return static_cast<DWORD>(static_cast<DWORD>(t) + timeBase_);
 }
 
+void X11Backend::SessionEndAnswered(bool ended) {
+    if (session_ && session_->Awaiting()) session_->Answer(ended);
+}
+
+void X11Backend::PushEndSession() {
+    BackendEvent e;
+    e.kind = BackendEvent::Kind::EndSession;
+    e.time = Ticks();
+    PushEvent(e);
+}
+
+void X11Backend::ReadSession() {
+    if (!session_) return;
+    pollfd p{session_->Fd(), POLLIN, 0};
+    if (p.fd < 0 || poll(&p, 1, 0) <= 0) return;
+    for (SessionClient::Ask ask : session_->Process()) {
+        switch (ask) {
+        case SessionClient::Ask::EndSession:
+            PushEndSession();
+            break;
+        case SessionClient::Ask::Die:
+            // Not asked before (the manager allowed no interaction): ask now.
+            if (!windows_.empty()) PushEndSession();
+            break;
+        case SessionClient::Ask::Lost:
+            session_.reset();
+            return;
+        }
+    }
+}
+
 bool X11Backend::DrainPipe() {
     if (wakePipe_[0] < 0) return false;
     char buf[64];
@@ -1294,6 +1330,7 @@ void X11Backend::Translate(XEvent& e) {
 
 bool X11Backend::PollEvent(BackendEvent& ev) {
     if (queue_.empty()) {
+        ReadSession();
         DrainPipe();
         if (endSessionPending_) {
             endSessionPending_ = 0;
@@ -1341,8 +1378,9 @@ bool X11Backend::WaitEvent(BackendEvent& ev, std::optional<DWORD> deadlineMs) {
             timeout = timeout < 0 ? left : std::min(timeout, left);
         }
         XFlush(dpy_);
-        pollfd fds[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-        poll(fds, wakePipe_[0] >= 0 ? 2 : 1, timeout);
+        pollfd fds[3] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wakePipe_[0], POLLIN, 0},
+                         {session_ ? session_->Fd() : -1, POLLIN, 0}};
+        poll(fds, 3, timeout);  // negative descriptors are skipped
     }
 }
 

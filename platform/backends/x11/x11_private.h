@@ -20,12 +20,15 @@ constexpr int kXTrueColorClass = TrueColor;
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace qel::x11 {
+
+class SessionClient;
 
 // The backend's tick count, milliseconds; the same clock as deadlines.
 DWORD Ticks();
@@ -93,6 +96,7 @@ public:
     bool WaitEvent(BackendEvent& ev, std::optional<DWORD> deadlineMs) override;
     bool PollEvent(BackendEvent& ev) override;
     void Wake() override;
+    void SessionEndAnswered(bool ended) override;
 
     std::vector<ForeignWindow> ForeignWindows() override;
     std::string ForeignTitle(std::uint32_t id) override;
@@ -167,6 +171,8 @@ private:
     std::string TitleOf(::Window xw);
     bool RootPosition(::Window xw, int& x, int& y);
     bool DrainPipe();
+    void ReadSession();
+    void PushEndSession();
 
     Display* dpy_;
     int screen_;
@@ -207,6 +213,8 @@ private:
 
     std::map<unsigned, WORD> keysDown_;    // key codes down, with the virtual key they gave
     bool detectableRepeat_ = false;
+
+    std::unique_ptr<SessionClient> session_;  // the desktop's session manager, if any
 
     std::vector<PendingStart> starts_;
     std::set<::Window> knownClients_;

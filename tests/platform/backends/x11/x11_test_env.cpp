@@ -142,7 +142,10 @@ struct Servers {
     std::unique_ptr<Server> wm, bare;
     std::string wmWhy, bareWhy;
     bool wmTried = false, bareTried = false;
+    pid_t owner = getpid();
     ~Servers() {
+        // A child forked by a test that ends through exit() leaves them alone.
+        if (getpid() != owner) return;
         for (Server* s : {wm.get(), bare.get()}) {
             if (!s) continue;
             if (s->wmPid) Stop(s->wmPid);
