@@ -131,6 +131,7 @@ int PasswordPrompt(HWND hwndOwner, LPCSTR szCaption, const BYTE* abScrambled) {
     lpPwStored = abScrambled;
     const int r = DialogBox(hInst, MAKEINTRESOURCE(12), hwndOwner, DLGPASSWORD);
     RestoreEdit();  // also when the dialog went some other way
+    PwClear();      // the typed password does not outlive its prompt
     return r == 1 ? 1 : 0;
 }
 

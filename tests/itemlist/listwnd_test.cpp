@@ -331,3 +331,38 @@ TEST_F(ItemListInShell, HelpTableRepaintsOnlyWhenItsRowsChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// The prompt run by a script; the answer and whatever the script printed.
+int PromptByScript(const std::string& script, const std::vector<BYTE>& stored, std::string& out) {
+    auto* b = static_cast<qel::HeadlessBackend*>(qel::CurrentBackend());
+    out.clear();
+    b->SetOutput([&](const std::string& s) { out += s; }, [&](const std::string& s) { out += s; });
+    b->SetFinishHandler([](int) { PostQuitMessage(0); });
+    b->LoadScriptText(script);
+    const int r = PasswordPrompt(hwndMain, "Locked", stored.data());
+    MSG m;
+    while (PeekMessage(&m, 0, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
+    return r;
+}
+
+}  // namespace
+
+TEST_F(ItemListInShell, TheTypedPasswordDoesNotOutliveItsPrompt) {
+    const std::vector<BYTE> stored = Stored("Secret");
+    const char kZero[sizeof PasswordBuf] = {};
+    struct Case {
+        const char* script;
+        int answer;
+    } cases[] = {
+        {"type Secret\nkey RETURN\n", 1},
+        {"type Secr\nkey ESCAPE\n", 0},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(PromptByScript(c.script, stored, out), c.answer) << out;
+        EXPECT_EQ(std::memcmp(PasswordBuf, kZero, sizeof PasswordBuf), 0) << c.script;
+        EXPECT_EQ(wPwEnd, 0) << c.script;
+    }
+}
