@@ -338,10 +338,14 @@ namespace {
 int PromptByScript(const std::string& script, const std::vector<BYTE>& stored, std::string& out) {
     auto* b = static_cast<qel::HeadlessBackend*>(qel::CurrentBackend());
     out.clear();
-    b->SetOutput([&](const std::string& s) { out += s; }, [&](const std::string& s) { out += s; });
+    b->LoadScriptText(script);  // first: a new script starts with the default handlers
+    // The runner outlives this call: it writes into a string that lasts.
+    static std::string log;
+    log.clear();
+    b->SetOutput([](const std::string& s) { log += s; }, [](const std::string& s) { log += s; });
     b->SetFinishHandler([](int) { PostQuitMessage(0); });
-    b->LoadScriptText(script);
     const int r = PasswordPrompt(hwndMain, "Locked", stored.data());
+    out = log;
     MSG m;
     while (PeekMessage(&m, 0, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
     return r;
