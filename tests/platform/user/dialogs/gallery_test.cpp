@@ -203,4 +203,54 @@ TEST_F(Gallery, ModelessSizableDialogAndAnOpenMenu) {
     DestroyWindow(dlg);
 }
 
+// Disabled controls keep their frames and show their text in grey.
+TEST_F(Gallery, DisabledControlsShowGreyText) {
+    HWND p = Parent("Owner");
+    const DialogItem items[] = {
+        {"static", 301, "Static", 4, 4, 60, 10, SS_LEFT | WS_DISABLED},
+        {"edit", 302, "Edit", 4, 16, 60, 12, ES_AUTOHSCROLL | WS_BORDER | WS_DISABLED},
+        {"button", 303, "Check", 4, 32, 60, 10, BS_AUTOCHECKBOX | WS_DISABLED},
+        {"button", 304, "Push", 4, 46, 40, 14, BS_PUSHBUTTON | WS_DISABLED},
+        {"listbox", 305, nullptr, 70, 4, 50, 30, WS_BORDER | WS_DISABLED},
+        {"button", IDOK, "OK", 70, 46, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    };
+    DialogTemplate t{WS_POPUP | WS_CAPTION | DS_MODALFRAME, 10, 10, 130, 66, "Disabled", items, 6};
+    RECT rc[6]{};
+    DlgHandler() = [&](HWND hDlg, WORD msg, WORD wParam, LONG) -> BOOL {
+        if (msg == WM_INITDIALOG) {
+            SendDlgItemMessage(hDlg, 305, LB_ADDSTRING, 0, FarPtr("Item"));
+            for (int i = 0; i < 6; ++i) GetWindowRect(GetDlgItem(hDlg, items[i].id), &rc[i]);
+            return TRUE;
+        }
+        if (msg == WM_COMMAND && wParam == IDOK) {
+            EndDialog(hDlg, IDOK);
+            return TRUE;
+        }
+        return FALSE;
+    };
+    Script("screenshot " + shots.File("disabled.png") + "\nkey RETURN\n");
+    ASSERT_EQ(DialogBoxIndirect(1, &t, p, RecordingDlgProc), IDOK) << scriptOut;
+    qel::Surface s = Shot("disabled.png");
+    // Inside each control, past its frame: grey ink and no black, except the
+    // enabled OK button's text.
+    for (int i = 0; i < 6; ++i) {
+        int grey = 0, black = 0;
+        for (int y = rc[i].top + 2; y < rc[i].bottom - 2; ++y)
+            for (int x = rc[i].left + 2; x < rc[i].right - 2; ++x) {
+                grey += s.Row(y)[x] == 0x808080;
+                black += s.Row(y)[x] == kBlack;
+            }
+        if (items[i].id == IDOK) {
+            EXPECT_GT(black, 10) << "OK";
+        } else {
+            EXPECT_GT(grey, 10) << items[i].className;
+            // A check box's square stays black; text is all that greys.
+            if (i != 2) {
+                EXPECT_EQ(black, 0) << items[i].className;
+            }
+        }
+    }
+    EXPECT_TRUE(Outline(s, rc[1], kBlack)) << "the edit keeps its border";
+}
+
 }  // namespace
