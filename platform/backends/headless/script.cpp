@@ -442,7 +442,7 @@ bool ScriptRunner::Run(const std::string& line, std::string& what) {
         char* end1;
         char* end2;
         long x = std::strtol(w[i].c_str(), &end1, 10), y = std::strtol(w[i + 1].c_str(), &end2, 10);
-        if (*end1 || *end2) {
+        if (*end1 || *end2 || x < -32768 || x > 32767 || y < -32768 || y > 32767) {
             what = "bad point \"" + w[i] + " " + w[i + 1] + "\"";
             return false;
         }

@@ -163,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"BadKey", "# comment\nkey ctrl+NOPE\n", "unknown key"},
                       BadLine{"NoWindow", "\nclick @NoSuchClass 1 1\n", "no visible window"},
                       BadLine{"BadPoint", "wait 0\nmove 1 x\n", "bad point"},
+                      BadLine{"PointOutOfRange", "wait 0\nclick 70000 5\n", "bad point"},
+                      BadLine{"UnknownMouseWord", "wait 0\nclick 5 5 alt\n", "unknown word"},
                       BadLine{"BadWait", "wait 0\nwait soon\n", "milliseconds"},
                       BadLine{"BadScreenshot", "wait 0\nscreenshot\n", "screenshot takes"}),
     [](const auto& info) { return std::string(info.param.name); });
