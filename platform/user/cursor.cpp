@@ -1,6 +1,7 @@
 // Cursors and icons: the built-in shapes, the programs' resources, the
 // current cursor and its display count, and DrawIcon.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -120,14 +121,16 @@ Image IconArt(char kind) {
         for (int y = 3; y < 8; ++y)
             for (int x = 2; x < 30; ++x) set(x, y, '#');
         break;
-    case 'H':  // stop: a black octagon-ish disc with a white bar
+    case 'H':  // stop: a black octagon with a white bar; the others a black disc
     case 'Q':
     case 'E':
     case 'I':
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
                 int dx = 2 * x - 31, dy = 2 * y - 31;
-                if (dx * dx + dy * dy <= 30 * 30) set(x, y, '#');
+                bool in = kind == 'H' ? std::abs(dx) <= 29 && std::abs(dy) <= 29 && std::abs(dx) + std::abs(dy) <= 42
+                                      : dx * dx + dy * dy <= 30 * 30;
+                if (in) set(x, y, '#');
             }
         if (kind == 'H') {
             for (int y = 13; y < 19; ++y)
