@@ -253,4 +253,43 @@ TEST_F(Gallery, DisabledControlsShowGreyText) {
     EXPECT_TRUE(Outline(s, rc[1], kBlack)) << "the edit keeps its border";
 }
 
+// A dialog whose style has a caption and a sizing frame moves and sizes by
+// the mouse like any window, and its controls go with it.
+TEST_F(Gallery, ASizableDialogMovesAndSizesByTheMouse) {
+    HWND p = Parent("Owner");
+    const DialogItem items[] = {{"button", IDOK, "OK", 10, 10, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP}};
+    DialogTemplate t{WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE, 40, 40, 110, 60, "Rectangle",
+                     items, 1};
+    HWND dlg = CreateDialogIndirect(1, &t, p, RecordingDlgProc);
+    ASSERT_NE(dlg, 0);
+    Pump(dlg);
+    RECT r0;
+    GetWindowRect(dlg, &r0);
+    int capY = r0.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    int midX = (r0.left + r0.right) / 2;
+    auto pt = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
+    // Drag the caption by (30, 20), then the bottom-right corner by (40, 10).
+    Script("press " + pt(midX, capY) + "\nmove " + pt(midX + 30, capY + 20) + "\nrelease " + pt(midX + 30, capY + 20) +
+           "\npress " + pt(r0.right + 30 - 1, r0.bottom + 20 - 1) + "\nmove " + pt(r0.right + 70 - 1, r0.bottom + 30 - 1) +
+           "\nrelease " + pt(r0.right + 70 - 1, r0.bottom + 30 - 1) + "\ndump\n");
+    MSG msg;
+    while (GetMessage(&msg, 0, 0, 0))
+        if (!IsDialogMessage(dlg, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    RECT r1;
+    GetWindowRect(dlg, &r1);
+    EXPECT_EQ(r1.left, r0.left + 30) << scriptOut;
+    EXPECT_EQ(r1.top, r0.top + 20);
+    EXPECT_EQ(r1.right - r1.left, r0.right - r0.left + 40);
+    EXPECT_EQ(r1.bottom - r1.top, r0.bottom - r0.top + 10);
+    RECT ok;
+    GetWindowRect(GetDlgItem(dlg, IDOK), &ok);
+    POINT o{0, 0};
+    ClientToScreen(dlg, &o);
+    EXPECT_EQ(ok.left - o.x, 10 * LOWORD(static_cast<DWORD>(GetDialogBaseUnits())) / 4) << "the button kept its place";
+    DestroyWindow(dlg);
+}
+
 }  // namespace
