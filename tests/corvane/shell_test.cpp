@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/corvane/cfg_fixture.h"
+#include "tests/corvane/shell_run.h"
 
 namespace {
 
@@ -75,10 +76,7 @@ const FolderDef kLong = LongFolder();
 
 // ---- Running the program -------------------------------------------------------------
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-};
+using shellrun::RunResult;
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -99,21 +97,7 @@ protected:
     // Runs the shell with the script; args is its command line.
     RunResult Run(const std::string& script, const std::string& args,
                   const std::string& env = "", const std::string& program = CORVANE_BIN) {
-        std::ofstream(Path("script.txt")) << script;
-        std::string cmd = "cd '" + dir_ + "' && env QEL_BACKEND=headless QEL_SCRIPT='" +
-                          Path("script.txt") + "' QEL_WININI='" + Path("win.ini") +
-                          "' XDG_RUNTIME_DIR='" + dir_ + "' QEL_CLOCK='1988-03-14 13:05:09' " + env +
-                          " timeout 60 '" + program + "' " + args + " 2>&1";
-        RunResult r;
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        const int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        // Between messages no block of the menu may stay locked.
-        EXPECT_FALSE(r.out.find("still locked between messages") != std::string::npos) << r.out;
-        return r;
+        return shellrun::RunShell(program, dir_, dir_, script, args, env);
     }
 
     static std::string Shot(const std::string& name) { return std::string(SHOTS_DIR) + "/" + name; }

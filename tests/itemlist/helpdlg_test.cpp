@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/corvane/cfg_fixture.h"
+#include "tests/corvane/shell_run.h"
 
 namespace {
 
@@ -54,10 +55,7 @@ const FolderDef kTop{"Help Menu", [] {
                          return v;
                      }()};
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-};
+using shellrun::RunResult;
 
 class HelpDialogs : public ::testing::Test {
 protected:
@@ -77,20 +75,7 @@ protected:
     }
 
     RunResult Run(const std::string& script) {
-        std::ofstream(dir_ + "/script.txt") << script;
-        const std::string cmd = "cd '" + dir_ + "' && env QEL_BACKEND=headless QEL_SCRIPT='" + dir_ +
-                                "/script.txt' QEL_WININI='" + dir_ + "/win.ini' XDG_RUNTIME_DIR='" + dir_ +
-                                "' QEL_CLOCK='1988-03-14 13:05:09' timeout 60 '" CORVANE_BIN
-                                "' HELP.CFG 2>&1";
-        RunResult r;
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        const int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        EXPECT_FALSE(r.out.find("still locked between messages") != std::string::npos) << r.out;
-        return r;
+        return shellrun::RunShell(CORVANE_BIN, dir_, dir_, script, "HELP.CFG");
     }
 
     static std::string Shot(const std::string& name) { return std::string(SHOTS_DIR) + "/" + name; }
@@ -99,12 +84,7 @@ protected:
 };
 
 std::vector<std::string> Lines(const std::string& out, const std::string& what) {
-    std::vector<std::string> v;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.find(what) != std::string::npos) v.push_back(line);
-    return v;
+    return shellrun::LinesWith(out, what);
 }
 bool Has(const std::string& s, const std::string& what) { return s.find(what) != std::string::npos; }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/corvane/shell_run.h"
 #include "tests/launch/menu_fixture.h"
 
 namespace {
@@ -21,10 +22,7 @@ namespace {
 // Empties the edit box the caret is in.
 #define CLEAR "key END BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK BACK"
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-};
+using shellrun::RunResult;
 
 class LaunchShell : public ::testing::Test {
 protected:
@@ -46,21 +44,8 @@ protected:
 
     // Runs the shell on C:\RUN.CFG from host directory cwd (below home).
     RunResult Run(const std::string& script, const std::string& cwd = "", const std::string& env = "") {
-        std::ofstream(dir_ + "/script.txt") << script;
-        const std::string cmd = "cd '" + home_ + "/" + cwd + "' && env QEL_BACKEND=headless QEL_SCRIPT='" + dir_ +
-                                "/script.txt' QEL_WININI='" + dir_ + "/win.ini' XDG_RUNTIME_DIR='" + dir_ +
-                                "' QEL_DRIVE_C='" + home_ + "' PROBE_OUT='" + Out() +
-                                "' QEL_CLOCK='1988-03-14 13:05:09' " + env + " timeout 60 '" CORVANE_BIN
-                                "' 'C:\\RUN.CFG' 2>&1";
-        RunResult r;
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        const int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        EXPECT_EQ(r.out.find("still locked between messages"), std::string::npos) << r.out;
-        return r;
+        return shellrun::RunShell(CORVANE_BIN, dir_, home_ + "/" + cwd, script, "'C:\\RUN.CFG'",
+                                  "QEL_DRIVE_C='" + home_ + "' PROBE_OUT='" + Out() + "' " + env);
     }
     void Menu(const std::vector<ProgItem>& items) { ASSERT_TRUE(WriteMenu(home_ + "/RUN.CFG", items)); }
     static std::string Shot(const std::string& name) { return std::string(SHOTS_DIR) + "/" + name; }
