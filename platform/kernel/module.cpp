@@ -139,4 +139,6 @@ HINSTANCE DetectPrevInstance(const char* programName, const std::string& display
     return h.answer;
 }
 
+void ReleaseInstanceLocks() { RemoveLockFiles(); }
+
 }  // namespace qel

@@ -24,4 +24,8 @@ HINSTANCE ThisInstance();
 // the first answer.
 HINSTANCE DetectPrevInstance(const char* programName, const std::string& displayId);
 
+// Gives up this process's lock files now, for a process that ends without
+// running its exit handlers (_Exit).
+void ReleaseInstanceLocks();
+
 }  // namespace qel

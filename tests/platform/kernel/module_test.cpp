@@ -138,6 +138,25 @@ TEST(InstanceTest, LockFileGoesAwayAtExitButNotWithAForkedChild) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() + "/corvane"));
 }
 
+// A process that ends through _Exit (a headless script's end) gives its
+// lock files up first.
+TEST(InstanceTest, ReleasedLocksLeaveNoFileBehindAQuickExit) {
+    kt::TempDir dir;
+    kt::ScopedEnv run("XDG_RUNTIME_DIR", dir.path().c_str());
+    std::string display = "quick-" + std::to_string(::getpid());
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        bool ok = qel::DetectPrevInstance("corvane", display) == 0;
+        qel::ReleaseInstanceLocks();
+        std::_Exit(ok ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() + "/corvane"));
+}
+
 TEST(InstanceTest, FallsBackToAPrivateTmpDirectory) {
     kt::ScopedEnv run("XDG_RUNTIME_DIR", nullptr);
     std::string display = "tmp-" + std::to_string(::getpid());
