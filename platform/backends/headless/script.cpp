@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -279,6 +280,12 @@ bool ScriptRunner::LoadFile(const std::string& path, std::string* error) {
     std::ifstream f(path);
     if (!f) {
         if (error) *error = "cannot read script " + path;
+        return false;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        // A directory opens but holds no lines.
+        if (error) *error = "cannot read script " + path + " (a directory)";
         return false;
     }
     std::stringstream ss;

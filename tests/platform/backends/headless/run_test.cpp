@@ -104,6 +104,8 @@ TEST_F(DemoRun, WithoutADisplayOrBackendItSaysSoAndEndsWithOne) {
     EXPECT_EQ(Run("QEL_BACKEND=bogus", ""), 1);
     EXPECT_NE(err.find("unknown QEL_BACKEND"), std::string::npos) << err;
     EXPECT_EQ(Run("QEL_BACKEND=headless QEL_SCRIPT=missing.txt", ""), 3);
+    EXPECT_EQ(Run("QEL_SCRIPT=.", ""), 3);
+    EXPECT_NE(err.find("cannot read script"), std::string::npos) << err;
     EXPECT_EQ(Run("QEL_BACKEND=headless QEL_SCREEN=huge", ""), 1);
 }
 
