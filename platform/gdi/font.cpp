@@ -187,6 +187,7 @@ std::map<FontKey, std::shared_ptr<RealFont>>& FontCache() {
 }
 
 constexpr int kDefaultCell = 16;
+constexpr double kSystemNarrowing = 0.92;
 
 FT_Int32 LoadFlags() { return FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME; }
 
@@ -244,7 +245,10 @@ std::shared_ptr<RealFont> Realize(const LOGFONT& lf) {
         height = ascent + descent;
     }
     if (em < 1) em = 1;
-    double emX = em;
+    // The period's system font was narrower than the sans-serif faces that
+    // stand in for it; at their own width its labels overflow the dialogs
+    // laid out in its units.
+    double emX = IEquals(lf.lfFaceName, "System") ? em * kSystemNarrowing : em;
     FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(emX * 64)),
                      static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
     // The average width weighs the lower-case letters and the space by their
@@ -254,7 +258,7 @@ std::shared_ptr<RealFont> Realize(const LOGFONT& lf) {
                                         56, 17, 4, 49, 56, 71, 31, 10, 18, 3, 18, 2, 166};
         long sum = 0;
         for (int i = 0; i < 27; ++i) sum += weights[i] * AdvanceOf(*f, static_cast<unsigned char>(i < 26 ? 'a' + i : ' '));
-        return static_cast<int>((sum + 500) / 1000);
+        return static_cast<int>((sum + 999) / 1000);  // rounded up: room for the text, never short
     };
     const int reqWidth = std::min(lf.lfWidth, 512);
     if (reqWidth > 0) {

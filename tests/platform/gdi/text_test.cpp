@@ -73,6 +73,17 @@ TEST(GdiFonts, SystemFontLooksLikeTheOldOne) {
     GetTextMetrics(c.dc, &def);
     EXPECT_EQ(def.tmHeight, 16);
     EXPECT_EQ(def.tmAveCharWidth, tm.tmAveCharWidth);
+    // The programs' labels fit the widths their dialogs give them in units
+    // of a quarter of the average width.
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    const struct {
+        const char* label;
+        int units;
+    } labels[] = {{"Enter Password:", 64}, {"Filename:", 40}, {"Cancel", 36}};
+    for (const auto& l : labels) {
+        const int n = static_cast<int>(std::strlen(l.label));
+        EXPECT_LE(LOWORD(GetTextExtent(c.dc, l.label, n)), l.units * tm.tmAveCharWidth / 4) << l.label;
+    }
 }
 
 TEST(GdiFonts, FacesAndNearestFallback) {

@@ -150,8 +150,8 @@ TEST_F(DemoRun, ADialogOfEveryControlIsFilledInFromTheScript) {
         "type line two\n"
         "key TAB\n"
         "key RIGHT RIGHT NEXT\n"   // 1, 2, 7
-        "click @#208 172 8\n"      // the right arrow: 8
-        "key LEFT\n"               // 7
+        "click @#208 4 8\n"        // the left arrow: 6
+        "key RIGHT\n"              // 7
         "click @\"&Bold\" 4 4\n"   // Bold off again
         "click @\"&Small\" 4 4\n"
         "dump\n"
