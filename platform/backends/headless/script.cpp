@@ -15,6 +15,7 @@
 #include "platform/backends/headless/headless.h"
 #include "platform/gdi/png.h"
 #include "platform/kernel/clock.h"
+#include "platform/kernel/module.h"
 #include "platform/user/hooks.h"
 #include "platform/user/user.h"
 
@@ -272,6 +273,7 @@ ScriptRunner::ScriptRunner(HeadlessBackend& backend) : backend_(backend) {
     };
     finish_ = [](int status) {
         std::fflush(nullptr);
+        qel::ReleaseInstanceLocks();  // no exit handlers run after _Exit
         std::_Exit(status);
     };
 }

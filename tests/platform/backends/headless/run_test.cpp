@@ -46,6 +46,17 @@ protected:
     }
 };
 
+// A script's end ends the program at once; its instance lock file goes with it.
+TEST_F(DemoRun, TheScriptsEndLeavesNoLockFileBehind) {
+    std::filesystem::create_directory(dir + "/run");
+    for (const char* script : {"wait 10\n", "quit\n"}) {
+        ASSERT_EQ(Run("QEL_BACKEND=headless QEL_SCRIPT=script.txt XDG_RUNTIME_DIR='" + dir + "/run'", script), 0)
+            << err;
+        ASSERT_TRUE(std::filesystem::exists(dir + "/run/corvane"));
+        EXPECT_TRUE(std::filesystem::is_empty(dir + "/run/corvane")) << script;
+    }
+}
+
 TEST_F(DemoRun, ScreenshotShowsTheDrawingAndDumpListsTheWindows) {
     ASSERT_EQ(RunScript("wait 1100\ndump\nscreenshot shot.png\nscreenshot child.png @Demo:Child\n"), 0) << err;
     EXPECT_NE(out.find("class=\"Demo:Main\" text=\"Demo ticks=2\" rect=(20,20,420,320)"), std::string::npos) << out;
