@@ -35,6 +35,7 @@
 #include "resources/corvane/corvane_resources.h"
 #include "store/store.h"
 #include "tests/corvane/cfg_fixture.h"
+#include "tests/corvane/inproc_shell.h"
 
 namespace {
 
@@ -73,18 +74,7 @@ const FolderDef kTop{"Main Menu", []() {
 
 std::string gDir;
 
-void Pump() {
-    for (int round = 0; round < 4; ++round) {
-        MSG msg;
-        while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-            if (!FilterLoopMessage(&msg)) continue;
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-        UpdateWindow(hwndMain);
-        UpdateWindow(hwndList);
-    }
-}
+using inproc::Pump;
 
 POINT Centre(const RECT& r) {
     return POINT{static_cast<std::int16_t>((r.left + r.right) / 2),
@@ -129,33 +119,14 @@ void GoTop() {
 class ShellInProcess : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/corvane_inproc_XXXXXX";
-        gDir = mkdtemp(tmpl);
-        std::ofstream(gDir + "/win.ini") << "[intl]\niTime=0\n";
-        setenv("QEL_WININI", (gDir + "/win.ini").c_str(), 1);
-        qel::profile::FlushCache();
         CfgDef d;
         d.flags = GS_DATETIME | GS_SHOWICONS;
         d.caption = "In process";
         d.top = &kTop;
-        ASSERT_TRUE(WriteCfg(gDir + "/TOUR.CFG", d));
-        qel::clock::UseVirtual(0);
-        auto backend = std::make_unique<qel::HeadlessBackend>(640, 480, false);
-        qel::gdi::SetDisplay(640, 480, false);
-        qel::SetCurrentBackend(std::move(backend));
-        qel::RegisterStandardControls();
-        qel::dos::ResetDrives();
-        qel::dos::SetDrive('C', gDir);
-        char cmd[] = "C:\\TOUR.CFG";
-        ASSERT_TRUE(ShellStart(qel::ThisInstance(), 0, cmd, SW_SHOWNORMAL));
-        Pump();
+        gDir = inproc::StartShell("corvane_inproc", "[intl]\niTime=0\n", "TOUR.CFG", d);
+        ASSERT_FALSE(gDir.empty());
     }
-    static void TearDownTestSuite() {
-        if (hwndMain) DestroyWindow(hwndMain);
-        Pump();
-        ShellEnd();
-        std::system(("rm -rf '" + gDir + "'").c_str());
-    }
+    static void TearDownTestSuite() { inproc::EndShell(gDir); }
     void TearDown() override { GoTop(); }
 };
 

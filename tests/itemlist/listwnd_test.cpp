@@ -35,6 +35,7 @@
 #include "resources/itemlist/itemlist_resources.h"
 #include "store/store.h"
 #include "tests/corvane/cfg_fixture.h"
+#include "tests/corvane/inproc_shell.h"
 
 namespace {
 
@@ -63,18 +64,7 @@ const FolderDef kTwelve{"Twelve", [] {
 
 std::string gDir;
 
-void Pump() {
-    for (int round = 0; round < 4; ++round) {
-        MSG msg;
-        while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-            if (!FilterLoopMessage(&msg)) continue;
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-        UpdateWindow(hwndMain);
-        UpdateWindow(hwndList);
-    }
-}
+using inproc::Pump;
 
 // A selection key pressed and released.
 void Key(WORD vk) {
@@ -98,32 +88,14 @@ int ScrollMax() {
 class ItemListInShell : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/itemlist_inproc_XXXXXX";
-        gDir = mkdtemp(tmpl);
-        std::ofstream(gDir + "/win.ini") << "[windows]\n";
-        setenv("QEL_WININI", (gDir + "/win.ini").c_str(), 1);
-        qel::profile::FlushCache();
         CfgDef d;
         d.flags = GS_DATETIME | GS_SHOWICONS;
         d.caption = "List";
         d.top = &kTwelve;
-        ASSERT_TRUE(WriteCfg(gDir + "/LIST.CFG", d));
-        qel::clock::UseVirtual(0);
-        qel::gdi::SetDisplay(640, 480, false);
-        qel::SetCurrentBackend(std::make_unique<qel::HeadlessBackend>(640, 480, false));
-        qel::RegisterStandardControls();
-        qel::dos::ResetDrives();
-        qel::dos::SetDrive('C', gDir);
-        char cmd[] = "C:\\LIST.CFG";
-        ASSERT_TRUE(ShellStart(qel::ThisInstance(), 0, cmd, SW_SHOWNORMAL));
-        Pump();
+        gDir = inproc::StartShell("itemlist_inproc", "[windows]\n", "LIST.CFG", d);
+        ASSERT_FALSE(gDir.empty());
     }
-    static void TearDownTestSuite() {
-        if (hwndMain) DestroyWindow(hwndMain);
-        Pump();
-        ShellEnd();
-        std::system(("rm -rf '" + gDir + "'").c_str());
-    }
+    static void TearDownTestSuite() { inproc::EndShell(gDir); }
     void TearDown() override { BackToTop(); }
 };
 
