@@ -12,6 +12,7 @@
 #include "platform/user/menu/menu.h"
 #include "platform/user/msgbox/msgbox.h"
 #include "platform/user/user.h"
+#include "tests/platform/user/dialogs/every_control.h"
 
 namespace {
 
@@ -76,28 +77,11 @@ void PrintQuoted(const char* label, const char* s) {
 BOOL DetailsProc(HWND hDlg, WORD msg, WORD wParam, LONG lParam) {
     switch (msg) {
     case WM_INITDIALOG:
-        for (const char* s : {"Cherry", "apple", "Banana", "date", "Elder", "fig", "Grape"})
-            SendDlgItemMessage(hDlg, ID_LIST, LB_ADDSTRING, 0, FarPtr(s));
-        SetScrollRange(GetDlgItem(hDlg, ID_LEVEL), SB_CTL, 0, 10, FALSE);
-        CheckRadioButton(hDlg, ID_SMALL, ID_LARGE, ID_SMALL);
+        everyctl::Init(hDlg, ID_LIST, ID_LEVEL, ID_SMALL, ID_LARGE);
         return TRUE;
-    case WM_HSCROLL: {
-        HWND bar = HIWORD(static_cast<DWORD>(lParam));
-        int pos = GetScrollPos(bar, SB_CTL);
-        switch (wParam) {
-        case SB_LINEDOWN: ++pos; break;
-        case SB_LINEUP: --pos; break;
-        case SB_PAGEDOWN: pos += 5; break;
-        case SB_PAGEUP: pos -= 5; break;
-        case SB_THUMBPOSITION: pos = LOWORD(static_cast<DWORD>(lParam)); break;
-        case SB_TOP: pos = 0; break;
-        case SB_BOTTOM: pos = 10; break;
-        default: return TRUE;
-        }
-        SetScrollPos(bar, SB_CTL, pos, TRUE);
-        SetDlgItemInt(hDlg, ID_LEVELTEXT, static_cast<WORD>(GetScrollPos(bar, SB_CTL)), FALSE);
+    case WM_HSCROLL:
+        everyctl::Scroll(hDlg, wParam, lParam, ID_LEVELTEXT);
         return TRUE;
-    }
     case WM_COMMAND:
         if (wParam == IDOK) {
             char buf[256];
