@@ -2,6 +2,7 @@
 // and the windowed message box.
 #include "platform/user/controls/register.h"
 
+#include "platform/dos/drives.h"
 #include "platform/user/controls/control_internal.h"
 #include "platform/user/dialog/dialog_internal.h"
 #include "platform/user/menu/menu_internal.h"
@@ -21,6 +22,7 @@ void RegisterStandardControls() {
     dialogs::RegisterDialogClass();
     menus::InstallMenuHooks();
     SetWindowedMessageBox(msgbox::WindowedMessageBox);
+    dos::SetInsertDiskPrompt(msgbox::InsertDiskPrompt);
 }
 
 }  // namespace qel

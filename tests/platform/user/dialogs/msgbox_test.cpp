@@ -1,6 +1,14 @@
 // Message boxes: the default answers, the console path, the test hook and
 // the windowed box answered from scripted keys.
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/file.h"
 
 #include "tests/platform/user/dialogs/dialogs_fixture.h"
 
@@ -123,6 +131,41 @@ TEST_F(DlgTest, TheBoxSizesToItsTextAndCentresOnItsOwner) {
     EXPECT_LE(lw, 640);
     int ownerMid = (pr.left + pr.right) / 2, boxMid = (boxes[0].left + boxes[0].right) / 2;
     EXPECT_LE(std::abs(ownerMid - boxMid), 1);
+}
+
+
+
+// OpenFile's OF_PROMPT on a removable drive asks through a message box once
+// the controls are registered; Cancel (also the default) gives up.
+TEST_F(DlgTest, TheInsertDiskPromptIsAMessageBox) {
+    char tmpl[] = "/tmp/qel-disk-XXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl));
+    const std::string floppy = std::string(tmpl) + "/floppy";  // missing: no disk in the drive
+    qel::dos::SetDrive('A', floppy, true);
+    std::vector<std::string> seen;
+    int answer = IDCANCEL;
+    qel::SetMessageBoxHook([&](HWND, const char* text, const char* caption, WORD type) {
+        seen.push_back(std::string(caption) + "|" + text);
+        EXPECT_EQ(type & MB_TYPEMASK, MB_OKCANCEL);
+        EXPECT_EQ(qel::DefaultMessageBoxAnswer(type), IDCANCEL);
+        if (answer == IDOK) {
+            mkdir(floppy.c_str(), 0755);
+            std::ofstream(floppy + "/menu.cfg") << "disk";
+        }
+        return answer;
+    });
+    OFSTRUCT of{};
+    EXPECT_EQ(OpenFile("A:\\MENU.CFG", &of, OF_READ | OF_PROMPT), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, DOSERR_CANCELLED);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "Insert Disk|Insert the disk into drive A:, then choose OK.");
+    answer = IDOK;
+    HFILE h = OpenFile("A:\\MENU.CFG", &of, OF_READ | OF_PROMPT);
+    EXPECT_NE(h, HFILE_ERROR);
+    if (h != HFILE_ERROR) _lclose(h);
+    EXPECT_EQ(seen.size(), 2u);
+    qel::dos::ResetDrives();
+    std::filesystem::remove_all(tmpl);
 }
 
 }  // namespace
