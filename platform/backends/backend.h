@@ -98,6 +98,9 @@ public:
     virtual void MoveWindow(BackendWindow w, const RECT& rect) = 0;
     virtual void SetShowState(BackendWindow w, WindowShowState s) = 0;
     virtual void RaiseWindow(BackendWindow w) = 0;
+    // Puts w directly beneath `above` (another of our windows), or at the
+    // bottom of the stack when above is 0.
+    virtual void StackBelow(BackendWindow w, BackendWindow above) {}
     virtual void ActivateWindow(BackendWindow w) = 0;
     // The user pressed on the caption (move) or the frame (hit code HTLEFT..HTBOTTOMRIGHT)
     // at pt: a backend with a window manager lets it do the drag and answers true.

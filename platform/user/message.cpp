@@ -378,9 +378,12 @@ void HandleBackendEvent(const BackendEvent& ev) {
             ShowWindow(w->hwnd, cmd);
         }
         break;
-    case K::EndSession:
-        ExitWindows(0, 0);
+    case K::EndSession: {
+        // The session manager waits for the program's word: a refusal cancels the shutdown.
+        BOOL ended = ExitWindows(0, 0);
+        if (qel::Backend* b = qel::CurrentBackend()) b->SessionEndAnswered(ended != FALSE);
         break;
+    }
     case K::Wake:
     case K::None: break;
     }

@@ -179,7 +179,12 @@ TopLevelDesc DescOf(const Window* w) {
     d.title = w->text;
     if (Window* o = Find(w->owner)) d.owner = o->bw;
     d.popup = (w->style & WS_POPUP) != 0;
-    d.dialog = d.popup && (w->owner != 0);
+    // An owned pop-up with a caption or a dialog frame (dialogs, message boxes) is a
+    // dialog for the display; a bare one is a drop-down such as a menu, which
+    // must not take the activation from its owner.
+    bool framed = (w->style & (WS_DLGFRAME | WS_THICKFRAME | DS_MODALFRAME_BIT)) != 0 ||
+                  (w->cls && strcasecmp(w->cls->name.c_str(), "#32770") == 0);
+    d.dialog = d.popup && w->owner != 0 && framed;
     return d;
 }
 
@@ -382,6 +387,8 @@ void ActivateInternal(HWND hwnd, WORD how) {
         return;
     }
     HWND old = s.active;
+    // A mode held with the mouse (an open menu, a drag) ends with the activation.
+    if (old && s.capture && InSubtree(old, s.capture)) PostMessage(s.capture, WM_CANCELMODE, 0, 0);
     if (Window* ow = Find(old)) {
         Call(old, WM_NCACTIVATE, FALSE, 0);
         Call(old, WM_ACTIVATE, WA_INACTIVE,
@@ -666,7 +673,7 @@ void DestroyRec(HWND h) {
     }
     Call(h, WM_NCDESTROY, 0, 0);
     State& s = S();
-    if (s.capture == h) s.capture = 0;
+    if (s.capture == h) ReleaseCapture();
     if (s.focus == h) s.focus = 0;
     if (s.active == h) s.active = 0;
     // Messages for it go with it.
@@ -727,7 +734,7 @@ BOOL DestroyWindow(HWND hwnd) {
             }
         }
     }
-    if (s.capture && InSubtree(hwnd, s.capture)) s.capture = 0;
+    if (s.capture && InSubtree(hwnd, s.capture)) ReleaseCapture();
     w = Find(hwnd);
     if (!w) return TRUE;
     if (w->iconSlot >= 0) w->iconSlot = -1;
@@ -948,10 +955,12 @@ void SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, WORD flag
         } else if (after == HWND_BOTTOM) {
             RemoveFrom(sib, hwnd);
             sib.push_back(hwnd);
-        } else if (Find(after)) {
+            if (IsTop(w) && w->bw) CurrentBackend()->StackBelow(w->bw, 0);
+        } else if (Window* a = Find(after); a && a != w) {
             RemoveFrom(sib, hwnd);
             auto it = std::find(sib.begin(), sib.end(), after);
             sib.insert(it == sib.end() ? sib.end() : it + 1, hwnd);
+            if (IsTop(w) && w->bw && it != sib.end() && a->bw) CurrentBackend()->StackBelow(w->bw, a->bw);
         }
         InvalidateWholeWindow(w);
     }
@@ -1359,13 +1368,33 @@ HWND SetActiveWindow(HWND hwnd) {
 
 HWND GetActiveWindow() { return S().active; }
 
+namespace {
+// The display sends the mouse to the capturing window's top-level window even
+// over other programs' windows, so that a click away from a menu reaches it.
+void TellBackendCapture(HWND hwnd) {
+    qel::Backend* b = CurrentBackend();
+    if (!b) return;
+    Window* w = Find(hwnd);
+    if (w) w = TopLevelOf(w);
+    b->SetCapture(w ? w->bw : 0);
+}
+}  // namespace
+
 HWND SetCapture(HWND hwnd) {
     HWND old = S().capture;
-    if (Find(hwnd)) S().capture = hwnd;
+    Window* w = Find(hwnd);
+    if (w && !w->foreignId) {
+        S().capture = hwnd;
+        TellBackendCapture(hwnd);
+    }
     return old;
 }
 
-void ReleaseCapture() { S().capture = 0; }
+void ReleaseCapture() {
+    bool had = S().capture != 0;
+    S().capture = 0;
+    if (had) TellBackendCapture(0);
+}
 HWND GetCapture() { return S().capture; }
 
 HWND SetSysModalWindow(HWND hwnd) {

@@ -65,6 +65,7 @@ BackendWindow HeadlessBackend::CreateWindow(const TopLevelDesc& desc) {
 
 void HeadlessBackend::DestroyWindow(BackendWindow w) {
     windows_.erase(w);
+    if (capture_ == w) capture_ = 0;
     order_.erase(std::remove(order_.begin(), order_.end(), w), order_.end());
 }
 
@@ -92,6 +93,20 @@ void HeadlessBackend::RaiseWindow(BackendWindow w) {
     if (!windows_.count(w)) return;
     order_.erase(std::remove(order_.begin(), order_.end(), w), order_.end());
     order_.insert(order_.begin(), w);
+}
+
+void HeadlessBackend::StackBelow(BackendWindow w, BackendWindow above) {
+    if (!windows_.count(w) || w == above) return;
+    order_.erase(std::remove(order_.begin(), order_.end(), w), order_.end());
+    auto at = std::find(order_.begin(), order_.end(), above);
+    order_.insert(at == order_.end() ? order_.end() : at + 1, w);
+}
+
+std::vector<BackendWindow> HeadlessBackend::Stacking() const {
+    std::vector<BackendWindow> v;
+    for (BackendWindow w : order_)
+        if (windows_.at(w).visible) v.push_back(w);
+    return v;
 }
 
 void HeadlessBackend::Present(BackendWindow w, const Surface& s, const std::vector<RECT>& dirty) {

@@ -52,6 +52,7 @@ public:
     void MoveWindow(BackendWindow w, const RECT& rect) override;
     void SetShowState(BackendWindow w, WindowShowState s) override;
     void RaiseWindow(BackendWindow w) override;
+    void StackBelow(BackendWindow w, BackendWindow above) override;
     void ActivateWindow(BackendWindow w) override {}
     void Present(BackendWindow w, const Surface& s, const std::vector<RECT>& dirty) override;
     void PresentScreen(const Surface& s, const std::vector<RECT>& dirty) override;
@@ -63,7 +64,13 @@ public:
     bool WaitEvent(BackendEvent& ev, std::optional<DWORD> deadlineMs) override;
     bool PollEvent(BackendEvent& ev) override;
     void Wake() override;
+    void SetCapture(BackendWindow w) override { capture_ = w; }
     void Beep() override {}
+
+    // The window the mouse is captured for (0: none), as the window manager said.
+    BackendWindow Captured() const { return capture_; }
+    // Our visible windows, front first.
+    std::vector<BackendWindow> Stacking() const;
 
 private:
     struct Win {
@@ -85,6 +92,7 @@ private:
     RectRegion screenDrawn_;
     bool screenShown_ = false;
     POINT cursor_{};
+    BackendWindow capture_ = 0;
     std::deque<BackendEvent> pending_;
     int wakePipe_[2] = {-1, -1};
     std::unique_ptr<ScriptRunner> script_;

@@ -612,6 +612,19 @@ void X11Backend::RaiseWindow(BackendWindow w) {
     }
 }
 
+void X11Backend::StackBelow(BackendWindow w, BackendWindow above) {
+    Win* win = Find(w);
+    if (!win) return;
+    // A window manager hears these as configure requests naming the sibling.
+    if (const Win* a = above ? Find(above) : nullptr) {
+        ::Window pair[2] = {a->xw, win->xw};
+        XRestackWindows(dpy_, pair, 2);
+    } else {
+        XLowerWindow(dpy_, win->xw);
+    }
+    XFlush(dpy_);
+}
+
 void X11Backend::ActivateWindow(BackendWindow w) {
     Win* win = Find(w);
     if (!win || !win->visible) return;

@@ -78,6 +78,7 @@ public:
     void MoveWindow(BackendWindow w, const RECT& rect) override;
     void SetShowState(BackendWindow w, WindowShowState s) override;
     void RaiseWindow(BackendWindow w) override;
+    void StackBelow(BackendWindow w, BackendWindow above) override;
     void ActivateWindow(BackendWindow w) override;
     bool BeginMoveResize(BackendWindow w, int hitCode, POINT pt) override;
     void Present(BackendWindow w, const Surface& s, const std::vector<RECT>& dirty) override;

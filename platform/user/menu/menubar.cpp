@@ -648,6 +648,11 @@ void Tracker::Run() {
         case WM_KEYUP:
         case WM_SYSKEYUP:
             break;
+        case WM_CANCELMODE:
+            // The program lost the activation: the menu closes, choosing nothing.
+            if (msg.hwnd == owner_) Cancel();
+            else DispatchMessage(&msg);
+            break;
         case WM_MOUSEMOVE:
         case WM_NCMOUSEMOVE:
         case WM_LBUTTONDOWN:
