@@ -281,6 +281,62 @@ LONG SessionProc(HWND hwnd, WORD msg, WORD wParam, LONG lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
+class X11SessionProgram : public X11Session {
+protected:
+    // The backend under the window layer, with one program window.
+    void Install() {
+        X11Backend* x = b.get();
+        qel::gdi::SetDisplay(x->ScreenWidth(), x->ScreenHeight(), x->TrueColor());
+        qel::SetCurrentBackend(std::move(b));
+        installed = true;
+        WNDCLASS wc{};
+        wc.lpfnWndProc = SessionProc;
+        wc.hInstance = 1;
+        wc.hbrBackground = COLOR_WINDOW + 1;
+        wc.lpszClassName = "XSession";
+        ASSERT_TRUE(RegisterClass(&wc));
+        h = CreateWindow("XSession", "Editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 200, 100, 0, 0, 1,
+                         nullptr);
+        SetTimer(h, 1, 50, nullptr);  // keeps the loop below turning
+    }
+    bool PumpUntil(const std::function<bool()>& cond) {
+        DWORD end = GetCurrentTime() + 5000;
+        MSG m;
+        while (!cond()) {
+            if (static_cast<std::int32_t>(end - GetCurrentTime()) <= 0) return false;
+            if (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
+            ReadReports();
+        }
+        return true;
+    }
+    bool HeardNow(const std::string& want) { return heard.find(want) != std::string::npos; }
+    HWND h = 0;
+};
+
+TEST_F(X11SessionProgram, AProgramThatRefusesKeepsTheSessionGoing) {
+    // WM_QUERYENDSESSION answered no: the manager hears the shutdown
+    // cancelled, the program goes on, and a later shutdown asks it again.
+    Install();
+    ASSERT_TRUE(PumpUntil([&] { return HeardNow("D"); }));  // registered, first save
+    heard.clear();
+    g_agree = false;
+    Send('E');
+    ASSERT_TRUE(PumpUntil([&] { return HeardNow("CD"); })) << heard;
+    EXPECT_TRUE(IsWindow(h));
+    Send('K');
+    heard.clear();
+    g_agree = true;
+    Send('E');
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(h); }));
+    pollfd p{report, POLLIN, 0};
+    while (!HeardNow("AD") && poll(&p, 1, 5000) > 0) {
+        std::size_t before = heard.size();
+        ReadReports();
+        if (heard.size() == before) break;
+    }
+    EXPECT_NE(heard.find("AD"), std::string::npos) << heard;
+}
+
 TEST_F(X11Session, AProgramThatAgreesEndsWithTheSession) {
     // Through the window layer: WM_QUERYENDSESSION answered yes, the
     // windows go, and the manager hears that the program agreed.
