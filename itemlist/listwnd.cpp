@@ -339,11 +339,21 @@ BOOL OpenFolder(WORD i, DWORD dwSubDirPos) {
         return FALSE;
     }
     HANDLE hSub = i < fprDir->wItemCount ? fprDir->entries[i].hSubDir : 0;
-    if (!hSub && i < fprDir->wItemCount) {
-        hSub = LoadMenu(hOld, dwSubDirPos);
-        fprDir->entries[i].hSubDir = hSub;
-    }
+    const BOOL fLoad = !hSub && i < fprDir->wItemCount;
     GlobalUnlock(hOld);
+    if (fLoad) {
+        // Unlocked meanwhile: a failing load shows its message box, and
+        // nothing may stay locked while one runs.
+        hSub = LoadMenu(hOld, dwSubDirPos);
+        if (!hSub) return FALSE;
+        fprDir = reinterpret_cast<DirRec*>(GlobalLock(hOld));
+        if (!fprDir) {
+            InternalError("SelectItem -- can't lock fprDir");
+            return FALSE;
+        }
+        fprDir->entries[i].hSubDir = hSub;
+        GlobalUnlock(hOld);
+    }
     if (!hSub) return FALSE;
     hCurDir = hSub;
     auto* fprDir2 = reinterpret_cast<DirRec*>(GlobalLock(hSub));
