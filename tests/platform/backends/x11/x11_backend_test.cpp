@@ -852,7 +852,7 @@ TEST_F(X11WithWm, ProgramStartedBesideTheShellIsPlacedBesideIt) {
     for (const ForeignWindow& f : b->ForeignWindows())
         if (f.title == "alone") {
             EXPECT_FALSE(f.iconic);
-            EXPECT_GE(f.rect.left, 400);
+            EXPECT_GE(int{f.rect.left}, 400);  // a copy: the packed field is not aligned
         }
 }
 
@@ -921,8 +921,8 @@ TEST(X11Bare, WindowsWithoutAWindowManager) {
     EXPECT_EQ(list[0].title, "managed by nobody");
     EXPECT_TRUE(list[0].iconic);
     EXPECT_EQ(list[0].instance, static_cast<std::uint32_t>(getpid()));  // the test made it
-    EXPECT_EQ(list[0].rect.left, 2);
-    EXPECT_EQ(list[0].rect.right, 27);
+    EXPECT_EQ(int{list[0].rect.left}, 2);
+    EXPECT_EQ(int{list[0].rect.right}, 27);
     XCloseDisplay(other);
     EXPECT_TRUE(b->ForeignWindows().empty());
 }
