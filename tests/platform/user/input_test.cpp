@@ -146,6 +146,19 @@ TEST_F(WmTest, CaptureTakesTheMouseAnywhere) {
     }
     ReleaseCapture();
     EXPECT_EQ(GetCapture(), 0);
+
+    // The display is told which top-level window holds the mouse, also when
+    // a child takes it, and that it is free when the holder goes.
+    HWND child = Child(a, 1, 10, 10, 50, 50);
+    EXPECT_EQ(backend->Captured(), 0u);
+    SetCapture(child);
+    EXPECT_EQ(backend->Captured(), qel::user::Find(a)->bw);
+    ReleaseCapture();
+    EXPECT_EQ(backend->Captured(), 0u);
+    SetCapture(child);
+    DestroyWindow(child);
+    EXPECT_EQ(GetCapture(), 0);
+    EXPECT_EQ(backend->Captured(), 0u);
 }
 
 TEST_F(WmTest, DisabledWindowsTakeNoInput) {

@@ -103,4 +103,31 @@ TEST_F(WmTest, CursorsAndIcons) {
     qel::ClearResources();
 }
 
+TEST_F(WmTest, LoweringAWindowShowsOnTheScreen) {
+    // Two windows overlapping at (150, 150): white A below black B.
+    RegisterLogClass("Dark", 0, COLOR_WINDOWTEXT + 1);
+    HWND a = Top("A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 200, 200);
+    HWND b = Top("B", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 200, "Dark");
+    HWND c = Top("C", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 300, 100, 100);
+    Pump();
+    auto bw = [](HWND h) { return qel::user::Find(h)->bw; };
+    const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+    ASSERT_EQ(ScreenPixel(150, 150), black);
+    ASSERT_EQ(backend->Stacking(), (std::vector<qel::BackendWindow>{bw(c), bw(b), bw(a)}));
+
+    SetWindowPos(b, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Pump();
+    EXPECT_EQ(ScreenPixel(150, 150), white);
+    EXPECT_EQ(backend->Stacking(), (std::vector<qel::BackendWindow>{bw(c), bw(a), bw(b)}));
+
+    // Behind a named window: A goes under B, C under A.
+    SetWindowPos(a, b, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(c, a, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Pump();
+    EXPECT_EQ(ScreenPixel(150, 150), black);
+    EXPECT_EQ(backend->Stacking(), (std::vector<qel::BackendWindow>{bw(b), bw(a), bw(c)}));
+    // What the screen shows is what the window manager finds under the mouse.
+    EXPECT_EQ(WindowFromPoint(POINT{150, 150}), b);
+}
+
 }  // namespace
