@@ -2,10 +2,10 @@
 # Builds and runs the whole test suite. Set QEL_PRESET=asan for the
 # AddressSanitizer build.
 #
-# With CI set, two stages follow the suite: the menu store, kernel and
-# corvane-cfg tests again under AddressSanitizer, LeakSanitizer and UBSan
-# (build/asan), and the configuration-file reader's fuzzer for a minute
-# (build/fuzz). Any failing stage fails the script.
+# With CI set, two stages follow the suite: the whole suite again under
+# AddressSanitizer, LeakSanitizer and UBSan (build/asan), and the
+# configuration-file reader's fuzzer for a minute (build/fuzz). Any failing
+# stage fails the script.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/ensure-packages.sh
@@ -20,16 +20,13 @@ cmake --build --preset "$preset"
 ctest --preset "$preset" -j "$(nproc)" "$@"
 
 if [[ -n "${CI:-}" ]]; then
-  echo "== sanitizers: store, kernel and corvane-cfg tests (build/asan)"
+  echo "== sanitizers: the whole suite again under ASan, LSan and UBSan (build/asan)"
   # Leaks count as failures (LeakSanitizer runs at each test program's exit).
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
   cmake --preset asan -DQEL_WERROR=ON >/dev/null
-  cmake --build --preset asan --target store_tests store_dialog_tests kernel_tests cfgtool_tests
-  # Each test folder on its own, so that only the programs built above run.
-  for dir in tests/store tests/platform/kernel tests/tools; do
-    ctest --test-dir "build/asan/$dir" --output-on-failure -j "$(nproc)"
-  done
+  cmake --build --preset asan
+  ctest --preset asan --output-on-failure -j "$(nproc)"
 
   echo "== fuzzing the configuration-file reader for 60 s (build/fuzz)"
   tools/run-fuzz.sh 60
