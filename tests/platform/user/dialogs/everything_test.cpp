@@ -11,29 +11,10 @@ using namespace dlgtest;
 
 namespace {
 
-enum : WORD {
-    ID_NAME = 101, ID_PASSWORD, ID_BOLD, ID_SMALL, ID_LARGE, ID_LIST, ID_NOTES, ID_LEVEL, ID_LEVELTEXT, ID_GROUP
-};
+using namespace everyctl;
 
-const DialogItem kItems[] = {
-    {"static", 0xFFFF, "&Name:", 4, 6, 40, 8, SS_RIGHT},
-    {"edit", ID_NAME, nullptr, 48, 4, 100, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
-    {"static", 0xFFFF, "&Password:", 4, 20, 40, 8, SS_RIGHT},
-    {"edit", ID_PASSWORD, nullptr, 48, 18, 100, 12, ES_AUTOHSCROLL | ES_PASSWORD | WS_BORDER | WS_TABSTOP},
-    {"button", ID_GROUP, "Options", 4, 34, 80, 46, BS_GROUPBOX},
-    {"button", ID_BOLD, "&Bold", 10, 44, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP},
-    {"button", ID_SMALL, "&Small", 10, 56, 60, 10, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
-    {"button", ID_LARGE, "&Large", 10, 66, 60, 10, BS_AUTORADIOBUTTON},
-    {"listbox", ID_LIST, nullptr, 90, 34, 58, 46, LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP},
-    {"edit", ID_NOTES, nullptr, 4, 84, 144, 30, ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
-    {"scrollbar", ID_LEVEL, nullptr, 4, 118, 100, 9, SBS_HORZ | WS_TABSTOP},
-    {"static", ID_LEVELTEXT, "0", 110, 118, 30, 9, SS_LEFT},
-    {"button", IDOK, "OK", 30, 132, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
-    {"button", IDCANCEL, "Cancel", 84, 132, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
-};
-
-const DialogTemplate kDialog{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 20, 10, 152, 150,
-                             "Every Control", kItems, static_cast<int>(std::size(kItems))};
+const DialogTemplate kDialog{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 20, 10, 154, 150, "Every Control", kItems,
+                             kItemCount};
 
 struct Values {
     std::string name, password, item, notes;
