@@ -355,7 +355,7 @@ void HandleBackendEvent(const BackendEvent& ev) {
     case K::Activate:
         if (Window* w = WindowOfBackend(ev.window)) {
             if (BlockedByModal(w)) BringModalForward(w);
-            else ActivateInternal(w->hwnd, WA_ACTIVE);
+            else ActivateInternal(w->hwnd, WA_ACTIVE, true);
         }
         break;
     case K::Deactivate:

@@ -376,7 +376,7 @@ void ResetForTests() {
     s.screen.reset();
 }
 
-void ActivateInternal(HWND hwnd, WORD how) {
+void ActivateInternal(HWND hwnd, WORD how, bool byDisplay) {
     State& s = S();
     Window* w = Find(hwnd);
     if (w) w = TopLevelOf(w);
@@ -403,7 +403,9 @@ void ActivateInternal(HWND hwnd, WORD how) {
     }
     if (!w) return;
     RaiseTopLevel(w);
-    if (w->bw) CurrentBackend()->ActivateWindow(w->bw);
+    // Asking back for what the display just did would answer a late focus
+    // event with a request of our own: two windows would take turns for ever.
+    if (w->bw && !byDisplay) CurrentBackend()->ActivateWindow(w->bw);
     Call(target, WM_NCACTIVATE, TRUE, 0);
     if (s.active != target) return;
     Call(target, WM_ACTIVATE, how, MAKELONG(old, static_cast<WORD>((w->style & WS_MINIMIZE) ? 1 : 0)));

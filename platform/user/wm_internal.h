@@ -163,7 +163,9 @@ struct FrameMetrics {
 };
 FrameMetrics FrameOf(const Window* w);
 void SetWindowRectInternal(Window* w, const RECT& r, bool notify, bool repaint);
-void ActivateInternal(HWND hwnd, WORD how);
+// byDisplay: the display made the change (its window manager focused the
+// window), so it is not asked to again.
+void ActivateInternal(HWND hwnd, WORD how, bool byDisplay = false);
 void DestroyCaretIfOwned(HWND hwnd);
 
 // Painting (paint.cpp).

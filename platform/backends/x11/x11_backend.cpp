@@ -612,15 +612,34 @@ void X11Backend::RaiseWindow(BackendWindow w) {
     }
 }
 
+bool X11Backend::Supported(const char* atom) {
+    auto supported = CardinalList(root_, A("_NET_SUPPORTED"), XA_ATOM);
+    return std::find(supported.begin(), supported.end(), static_cast<long>(A(atom))) != supported.end();
+}
+
 void X11Backend::StackBelow(BackendWindow w, BackendWindow above) {
     Win* win = Find(w);
     if (!win) return;
-    // A window manager hears these as configure requests naming the sibling.
-    if (const Win* a = above ? Find(above) : nullptr) {
+    const Win* a = above ? Find(above) : nullptr;
+    if (!a) {
+        XLowerWindow(dpy_, win->xw);
+    } else if (HasWindowManager() && Supported("_NET_RESTACK_WINDOW")) {
+        // The window manager keeps our windows in frames of its own, which
+        // are the siblings: it does the restacking when asked.
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = win->xw;
+        e.xclient.message_type = A("_NET_RESTACK_WINDOW");
+        e.xclient.format = 32;
+        // Window managers take this only as the user's own doing (source 2),
+        // which it is: Alt+Esc, or the program acting on a command.
+        e.xclient.data.l[0] = 2;
+        e.xclient.data.l[1] = static_cast<long>(a->xw);
+        e.xclient.data.l[2] = Below;
+        XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    } else {
         ::Window pair[2] = {a->xw, win->xw};
         XRestackWindows(dpy_, pair, 2);
-    } else {
-        XLowerWindow(dpy_, win->xw);
     }
     XFlush(dpy_);
 }
@@ -651,10 +670,7 @@ bool X11Backend::BeginMoveResize(BackendWindow w, int hitCode, POINT pt) {
     Win* win = Find(w);
     int dir = MoveResizeDirection(hitCode);
     if (!win || dir < 0 || !HasWindowManager()) return false;
-    auto supported = CardinalList(root_, A("_NET_SUPPORTED"), XA_ATOM);
-    if (std::find(supported.begin(), supported.end(), static_cast<long>(A("_NET_WM_MOVERESIZE"))) ==
-        supported.end())
-        return false;
+    if (!Supported("_NET_WM_MOVERESIZE")) return false;
     // The window manager takes the pointer over from our implicit grab.
     XUngrabPointer(dpy_, CurrentTime);
     captureGrabbed_ = false;

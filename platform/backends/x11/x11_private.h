@@ -169,6 +169,8 @@ private:
     std::optional<long> CardinalProperty(::Window xw, Atom prop);
     int PidOf(::Window xw);
     std::vector<long> CardinalList(::Window xw, Atom prop, Atom type);
+    // The window manager says it supports this _NET_ atom (_NET_SUPPORTED).
+    bool Supported(const char* atom);
     std::string TitleOf(::Window xw);
     bool RootPosition(::Window xw, int& x, int& y);
     bool DrainPipe();

@@ -517,4 +517,38 @@ TEST_F(X11Windows, OtherProgramsAppearInEnumWindows) {
     (void)pid;
 }
 
+TEST_F(X11Windows, LoweringAWindowRestacksItOnTheDesktop) {
+    HWND a = Top("Lower A", 20, 30, 200, 150);
+    HWND b = Top("Lower B", 60, 60, 200, 150);
+    // The window manager's stacking list, bottom first: where is each of ours?
+    auto below = [&](HWND lower, HWND upper) {
+        Atom prop = XInternAtom(x->display(), "_NET_CLIENT_LIST_STACKING", False);
+        Atom type;
+        int format;
+        unsigned long n = 0, rest;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(x->display(), DefaultRootWindow(x->display()), prop, 0, 1024, False, XA_WINDOW,
+                               &type, &format, &n, &rest, &data) != Success || !data)
+            return false;
+        auto* ids = reinterpret_cast<unsigned long*>(data);
+        int lo = -1, up = -1;
+        for (unsigned long i = 0; i < n; ++i) {
+            if (ids[i] == XOf(lower)) lo = static_cast<int>(i);
+            if (ids[i] == XOf(upper)) up = static_cast<int>(i);
+        }
+        XFree(data);
+        return lo >= 0 && up >= 0 && lo < up;
+    };
+    // Settled: the window manager has done every activation asked of it before this one.
+    ASSERT_TRUE(MakeActive(b));
+    ASSERT_TRUE(PumpUntil([&] { return below(a, b); }));
+    SetWindowPos(b, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_TRUE(PumpUntil([&] { return below(b, a); }));
+    SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_TRUE(PumpUntil([&] { return below(a, b); }));
+    // Behind a named window of ours.
+    SetWindowPos(b, a, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_TRUE(PumpUntil([&] { return below(b, a); }));
+}
+
 }  // namespace
