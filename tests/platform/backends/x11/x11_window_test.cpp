@@ -551,4 +551,22 @@ TEST_F(X11Windows, LoweringAWindowRestacksItOnTheDesktop) {
     EXPECT_TRUE(PumpUntil([&] { return below(b, a); }));
 }
 
+TEST_F(X11Windows, TwoNewWindowsDoNotTakeTurnsAtTheFocus) {
+    // Each shown window asks for the activation; the window manager's focus
+    // changes for the first arrive after the second asked. Answered with
+    // requests of our own, the two would swap the focus for ever.
+    HWND a = Top("Turn A", 20, 30, 200, 150);
+    HWND b = Top("Turn B", 60, 60, 200, 150);
+    ASSERT_TRUE(PumpUntil([&] { return Focused(b) && GetActiveWindow() == b; }));
+    // What is absent cannot be awaited: watch for a while.
+    std::size_t from = Log().size();
+    PumpFor(600);
+    int activations = 0;
+    for (std::size_t i = from; i < Log().size(); ++i)
+        if (Log()[i].msg == WM_ACTIVATE && (Log()[i].hwnd == a || Log()[i].hwnd == b)) ++activations;
+    EXPECT_LE(activations, 2);
+    EXPECT_EQ(GetActiveWindow(), b);
+    EXPECT_TRUE(Focused(b));
+}
+
 }  // namespace
