@@ -251,6 +251,52 @@ TEST_F(Menus, TheMouseOpensABarItemAndChoosesFromItsPopup) {
     EXPECT_EQ(Only(WM_INITMENU).size(), 1u);
 }
 
+TEST_F(Menus, LosingTheActivationClosesTheMenu) {
+    static HWND other;
+    other = Parent("Other");
+    Open();
+    SetActiveWindow(w);
+    Pump();
+    ASSERT_EQ(GetActiveWindow(), w);
+    Press(0x46, 0x100);  // Alt+F
+    // Once File is open, the display says another window is active now.
+    static HWND owner;
+    static int phase;
+    static bool closedInTime;
+    owner = w;
+    phase = 0;
+    closedInTime = false;
+    SetTimer(w, 9, 10, [](HWND, WORD, int, DWORD) -> WORD {
+        if (phase == 1) {
+            // The next turn, long before the script ends.
+            closedInTime = qel::menus::OpenPopups().empty();
+            KillTimer(owner, 9);
+            return 0;
+        }
+        if (qel::menus::OpenPopups().size() != 1) return 0;
+        phase = 1;
+        auto* b = static_cast<qel::HeadlessBackend*>(qel::CurrentBackend());
+        qel::BackendEvent ev;
+        ev.kind = qel::BackendEvent::Kind::Activate;
+        ev.window = qel::user::Find(other)->bw;
+        b->Inject(ev);
+        return 0;
+    });
+    Script("wait 200\n");
+    MSG m;
+    while (GetMessage(&m, 0, 0, 0)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    EXPECT_EQ(Only(WM_INITMENUPOPUP).size(), 1u) << "the menu was open";
+    EXPECT_TRUE(closedInTime);
+    EXPECT_TRUE(qel::menus::OpenPopups().empty());
+    EXPECT_TRUE(Only(WM_COMMAND).empty());
+    EXPECT_EQ(GetActiveWindow(), other);
+    EXPECT_EQ(GetCapture(), 0);
+    EXPECT_EQ(backend->Captured(), 0u);
+}
+
 TEST_F(Menus, TheSystemMenuHasTheWindowsTwoItemsAndProgramAdditions) {
     Open();
     HMENU sys = GetSystemMenu(w, FALSE);
