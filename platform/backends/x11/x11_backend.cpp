@@ -1317,6 +1317,12 @@ void X11Backend::Translate(XEvent& e) {
         if (e.type == MapNotify && e.xmap.event == root_ && !starts_.empty() &&
             !FromX(e.xmap.window) && e.xmap.window != overlay_ && !e.xmap.override_redirect)
             HandleStarted(e.xmap.window);
+        // A capture taken before its window could be grabbed for (not yet
+        // viewable) takes hold once the window is on the screen.
+        if (e.type == MapNotify && e.xmap.event == e.xmap.window) {
+            BackendWindow w = FromX(e.xmap.window);
+            if (w && w == capture_ && !captureGrabbed_) GrabForCapture();
+        }
         break;
     }
     case PropertyNotify: {

@@ -544,6 +544,20 @@ TEST_F(X11WithWm, CapturedMouseComesFromAnywhere) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->window, w);
     b->SetCapture(0);
+    EXPECT_TRUE(Await(*b, [&](const BackendEvent& e) { return e.kind == Kind::MouseButton && !e.down; }));
+
+    // A capture taken before its window is on the screen holds once it is.
+    BackendWindow later = b->CreateWindow(TopLevelDesc{R(200, 10, 300, 60), "Later"});
+    b->SetCapture(later);
+    b->ShowWindow(later, true);
+    ::Window lw = b->XWindowOf(later);
+    XWindowAttributes wa{};
+    ASSERT_TRUE(Until(*b, [&] { return XGetWindowAttributes(b->display(), lw, &wa) && wa.map_state == IsViewable; }));
+    x11test::Run(*server, {"xdotool", "mousemove", "1001", "801", "click", "1"});
+    auto late = Await(*b, [&](const BackendEvent& e) { return e.kind == Kind::MouseButton && e.down; });
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->window, later);
+    b->SetCapture(0);
 }
 
 TEST_F(X11WithWm, InputReadLateKeepsTheTimeItHappened) {
