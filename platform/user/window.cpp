@@ -79,6 +79,9 @@ LONG Call(HWND hwnd, WORD msg, WORD wParam, LONG lParam) {
 
 // ---- Frame geometry -----------------------------------------------------------
 
+bool HasMinimizeBox(DWORD st) { return (st & WS_MINIMIZEBOX) || (!(st & WS_POPUP) && (st & WS_THICKFRAME)); }
+bool HasMaximizeBox(DWORD st) { return (st & WS_MAXIMIZEBOX) || (!(st & WS_POPUP) && (st & WS_THICKFRAME)); }
+
 FrameMetrics FrameOf(const Window* w) {
     FrameMetrics f;
     DWORD st = w->style;
@@ -98,9 +101,8 @@ FrameMetrics FrameOf(const Window* w) {
     if (f.caption) {
         f.sysBox = (st & WS_SYSMENU) != 0;
         if (!child) {
-            bool overlapped = !(st & WS_POPUP);
-            f.minBox = (st & WS_MINIMIZEBOX) || (overlapped && (st & WS_THICKFRAME));
-            f.maxBox = (st & WS_MAXIMIZEBOX) || (overlapped && (st & WS_THICKFRAME));
+            f.minBox = HasMinimizeBox(st);
+            f.maxBox = HasMaximizeBox(st);
         }
     }
     if (!child && w->menu && !(st & WS_MINIMIZE)) {

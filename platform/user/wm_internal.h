@@ -162,6 +162,10 @@ struct FrameMetrics {
     bool sysBox = false, minBox = false, maxBox = false;
 };
 FrameMetrics FrameOf(const Window* w);
+// The minimise and maximise boxes of a top-level window of this style: the
+// box bits, or an overlapped window with a sizing frame, which has both.
+bool HasMinimizeBox(DWORD style);
+bool HasMaximizeBox(DWORD style);
 void SetWindowRectInternal(Window* w, const RECT& r, bool notify, bool repaint);
 // byDisplay: the display made the change (its window manager focused the
 // window), so it is not asked to again.

@@ -9,6 +9,7 @@
 #include "platform/kernel/resource.h"
 #include "platform/user/hooks.h"
 #include "platform/user/menu/menu_internal.h"
+#include "platform/user/wm_internal.h"
 
 namespace qel::menus {
 namespace {
@@ -152,10 +153,10 @@ void UpdateSystemMenu(HWND hwnd, HMENU hSys) {
     DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
     bool iconic = IsIconic(hwnd), zoomed = IsZoomed(hwnd);
     bool child = (style & WS_CHILD) != 0;
-    // Top-level windows only have minimise and maximise boxes; the same bits
-    // mean WS_GROUP / WS_TABSTOP on children.
-    bool minBox = !child && (style & WS_MINIMIZEBOX);
-    bool maxBox = !child && (style & WS_MAXIMIZEBOX);
+    // Top-level windows only have minimise and maximise boxes (the same bits
+    // mean WS_GROUP / WS_TABSTOP on children); the items follow the boxes.
+    bool minBox = !child && qel::user::HasMinimizeBox(style);
+    bool maxBox = !child && qel::user::HasMaximizeBox(style);
     bool sizable = (style & WS_THICKFRAME) != 0;
     auto set = [&](WORD id, bool enabled) {
         EnableMenuItem(hSys, id, static_cast<WORD>(MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED)));

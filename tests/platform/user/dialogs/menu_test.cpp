@@ -428,3 +428,29 @@ TEST_F(Menus, AGrayedItemsAcceleratorSendsNothingButCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The system menu's Minimize and Maximize follow the boxes the frame shows.
+TEST_F(Menus, SystemMenuBoxItemsFollowTheBoxesShown) {
+    struct Case {
+        DWORD style;
+        bool min, max;
+    } cases[] = {
+        {WS_OVERLAPPEDWINDOW | WS_VISIBLE, true, true},
+        {WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE, true, true},  // the shell's window
+        {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE, false, false},
+        {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, true, false},
+    };
+    for (const Case& c : cases) {
+        HWND h = Parent("Boxes", c.style);
+        HMENU sys = GetSystemMenu(h, FALSE);
+        ASSERT_NE(sys, 0);
+        qel::menus::UpdateSystemMenu(h, sys);
+        EXPECT_EQ((GetMenuState(sys, SC_MINIMIZE, MF_BYCOMMAND) & MF_GRAYED) == 0, c.min) << std::hex << c.style;
+        EXPECT_EQ((GetMenuState(sys, SC_MAXIMIZE, MF_BYCOMMAND) & MF_GRAYED) == 0, c.max) << std::hex << c.style;
+        DestroyWindow(h);
+    }
+}
+
+}  // namespace
