@@ -8,9 +8,14 @@ namespace qel::gdi {
 
 namespace {
 
+// Handles start above the system colour numbers, because a class background
+// of 1 to 20 means "system colour + 1": a brush handle there would be taken
+// for a colour.
+constexpr std::size_t kFirstHandle = 0x40;
+
 struct Table {
-    std::vector<std::unique_ptr<GdiObject>> slots = std::vector<std::unique_ptr<GdiObject>>(1);
-    std::size_t next = 1;
+    std::vector<std::unique_ptr<GdiObject>> slots = std::vector<std::unique_ptr<GdiObject>>(kFirstHandle);
+    std::size_t next = kFirstHandle;
     int live = 0;
 };
 Table& T() {
@@ -48,9 +53,9 @@ HGDIOBJ AddObject(std::unique_ptr<GdiObject> obj) {
         ++t.live;
         return static_cast<HGDIOBJ>(t.slots.size() - 1);
     }
-    for (std::size_t n = 0; n < limit; ++n) {
+    for (std::size_t n = kFirstHandle; n <= limit; ++n) {
         std::size_t i = t.next;
-        t.next = t.next >= limit ? 1 : t.next + 1;
+        t.next = t.next >= limit ? kFirstHandle : t.next + 1;
         if (!t.slots[i]) {
             t.slots[i] = std::move(obj);
             ++t.live;

@@ -99,15 +99,11 @@ TEST_F(PaintTest, BeginPaintGivesTheUpdateRegionAndTheEraseFlag) {
 
 TEST_F(PaintTest, EraseUsesTheClassBrushOrSystemColour) {
     RegisterLogClass("BlackBg", 0, COLOR_WINDOWFRAME + 1);
-    // Handles 1..COLOR_COUNT mean system colours; take a brush past them.
-    std::vector<HBRUSH> fillers;
-    for (int i = 0; i <= COLOR_COUNT; ++i) fillers.push_back(CreateSolidBrush(kBlue));
+    // Backgrounds 1..COLOR_COUNT mean system colours; no brush handle, not
+    // even the first one made, may read as one.
     HBRUSH red = CreateSolidBrush(kRed);
-    for (HBRUSH f : fillers) DeleteObject(f);
-    if (red <= COLOR_COUNT) {
-        DeleteObject(red);
-        GTEST_SKIP() << "the drawing layer gave a brush a handle that reads as COLOR_x + 1";
-    }
+    EXPECT_GT(red, COLOR_COUNT);
+    EXPECT_GT(GetStockObject(WHITE_BRUSH), COLOR_COUNT);
     RegisterLogClass("RedBg", 0, red);
     HWND a = Top("A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150, "BlackBg");
     HWND b = Top("B", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 0, 200, 150, "RedBg");
