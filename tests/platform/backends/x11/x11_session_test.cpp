@@ -310,6 +310,16 @@ protected:
         return true;
     }
     bool HeardNow(const std::string& want) { return heard.find(want) != std::string::npos; }
+    // The program has nothing left to wait for: only the manager's word.
+    bool HeardAfterTheProgram(const std::string& want) {
+        pollfd p{report, POLLIN, 0};
+        while (!HeardNow(want) && poll(&p, 1, 5000) > 0) {
+            std::size_t before = heard.size();
+            ReadReports();
+            if (heard.size() == before) break;  // the manager has gone
+        }
+        return HeardNow(want);
+    }
     HWND h = 0;
 };
 
@@ -328,54 +338,19 @@ TEST_F(X11SessionProgram, AProgramThatRefusesKeepsTheSessionGoing) {
     g_agree = true;
     Send('E');
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(h); }));
-    pollfd p{report, POLLIN, 0};
-    while (!HeardNow("AD") && poll(&p, 1, 5000) > 0) {
-        std::size_t before = heard.size();
-        ReadReports();
-        if (heard.size() == before) break;
-    }
-    EXPECT_NE(heard.find("AD"), std::string::npos) << heard;
+    EXPECT_TRUE(HeardAfterTheProgram("AD")) << heard;
 }
 
-TEST_F(X11Session, AProgramThatAgreesEndsWithTheSession) {
+TEST_F(X11SessionProgram, AProgramThatAgreesEndsWithTheSession) {
     // Through the window layer: WM_QUERYENDSESSION answered yes, the
     // windows go, and the manager hears that the program agreed.
-    X11Backend* x = b.get();
-    qel::gdi::SetDisplay(x->ScreenWidth(), x->ScreenHeight(), x->TrueColor());
-    qel::SetCurrentBackend(std::move(b));
-    installed = true;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = SessionProc;
-    wc.hInstance = 1;
-    wc.hbrBackground = COLOR_WINDOW + 1;
-    wc.lpszClassName = "XSession";
-    ASSERT_TRUE(RegisterClass(&wc));
-    HWND h = CreateWindow("XSession", "Editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 200, 100, 0, 0, 1,
-                          nullptr);
-    SetTimer(h, 1, 50, nullptr);  // keeps the loop below turning
-    auto pumpUntil = [&](const std::function<bool()>& cond) {
-        DWORD end = GetCurrentTime() + 5000;
-        MSG m;
-        while (!cond()) {
-            if (static_cast<std::int32_t>(end - GetCurrentTime()) <= 0) return false;
-            if (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
-            ReadReports();
-        }
-        return true;
-    };
-    ASSERT_TRUE(pumpUntil([&] { return heard.find('D') != std::string::npos; }));  // registered, first save
+    Install();
+    ASSERT_TRUE(PumpUntil([&] { return HeardNow("D"); }));  // registered, first save
     heard.clear();
     g_agree = true;
     Send('E');
-    ASSERT_TRUE(pumpUntil([&] { return !IsWindow(h); }));
-    // The program has nothing left to wait for: only the manager's word.
-    pollfd p{report, POLLIN, 0};
-    while (heard.find("AD") == std::string::npos && poll(&p, 1, 5000) > 0) {
-        std::size_t before = heard.size();
-        ReadReports();
-        if (heard.size() == before) break;  // the manager has gone
-    }
-    EXPECT_NE(heard.find("AD"), std::string::npos) << heard;
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(h); }));
+    EXPECT_TRUE(HeardAfterTheProgram("AD")) << heard;
 }
 
 }  // namespace
