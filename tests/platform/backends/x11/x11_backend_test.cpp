@@ -703,7 +703,7 @@ TEST_F(X11WithWm, DragOnTheCaptionIsTheWindowManagers) {
     // it and tells where the window went when the button comes up.
     auto dragTo = [&](const std::string& px, const std::string& py) {
         std::vector<BackendEvent> early;
-        Pump(*b, 200, early);
+        Pump(*b, 600, early);  // generous: a loaded machine takes its time
         x11test::Run(*server, {"xdotool", "mousemove", std::to_string(std::stoi(px) - 9),
                                std::to_string(std::stoi(py) - 9), "mousemove", px, py, "mouseup", "1"});
     };

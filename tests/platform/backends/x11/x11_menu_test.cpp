@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/backends/x11/x11_pump.h"
 #include "tests/platform/backends/x11/x11_test_env.h"
 
 namespace {
@@ -117,16 +118,7 @@ protected:
         return xw && XGetWindowAttributes(x->display(), xw, &wa) && wa.map_state == IsViewable;
     }
     bool PumpUntil(const std::function<bool()>& cond, int ms = 8000) {
-        DWORD end = GetCurrentTime() + static_cast<DWORD>(ms);
-        MSG m;
-        while (!cond()) {
-            if (static_cast<std::int32_t>(end - GetCurrentTime()) <= 0) return false;
-            if (GetMessage(&m, 0, 0, 0)) {
-                TranslateMessage(&m);
-                DispatchMessage(&m);
-            }
-        }
-        return true;
+        return ::qel::x11test::PumpMessagesUntil(cond, ms);
     }
     // Runs the steps to their end; false when one waited in vain.
     bool Play(std::vector<std::function<bool()>> steps) {

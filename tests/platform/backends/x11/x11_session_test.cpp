@@ -21,6 +21,7 @@
 #include "platform/user/user.h"
 #include "platform/user/wm_internal.h"
 #include "platform/backends/x11/x11_private.h"
+#include "tests/platform/backends/x11/x11_pump.h"
 #include "tests/platform/backends/x11/x11_test_env.h"
 
 // After the platform's headers: these define Bool and Status as macros.
@@ -300,14 +301,7 @@ protected:
         SetTimer(h, 1, 50, nullptr);  // keeps the loop below turning
     }
     bool PumpUntil(const std::function<bool()>& cond) {
-        DWORD end = GetCurrentTime() + 5000;
-        MSG m;
-        while (!cond()) {
-            if (static_cast<std::int32_t>(end - GetCurrentTime()) <= 0) return false;
-            if (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
-            ReadReports();
-        }
-        return true;
+        return ::qel::x11test::PumpMessagesUntil(cond, 5000, [this] { ReadReports(); });
     }
     bool HeardNow(const std::string& want) { return heard.find(want) != std::string::npos; }
     // The program has nothing left to wait for: only the manager's word.

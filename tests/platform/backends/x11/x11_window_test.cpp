@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/backends/x11/x11_pump.h"
 #include "tests/platform/backends/x11/x11_test_env.h"
 
 #include <X11/Xatom.h>
@@ -115,16 +116,7 @@ protected:
     }
     // Runs the program's message loop until cond holds or ms pass.
     bool PumpUntil(const std::function<bool()>& cond, int ms = 5000) {
-        DWORD end = GetCurrentTime() + static_cast<DWORD>(ms);
-        MSG m;
-        while (!cond()) {
-            if (static_cast<std::int32_t>(end - GetCurrentTime()) <= 0) return false;
-            if (GetMessage(&m, 0, 0, 0)) {
-                TranslateMessage(&m);
-                DispatchMessage(&m);
-            }
-        }
-        return true;
+        return ::qel::x11test::PumpMessagesUntil(cond, ms);
     }
     void PumpFor(int ms) {
         PumpUntil([] { return false; }, ms);
