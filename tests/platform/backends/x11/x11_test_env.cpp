@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,6 +26,11 @@ int Remaining(Clock::time_point end) {
 }
 
 void ExecWithDisplay(const std::string& display, const std::vector<std::string>& args) {
+    // The servers and helpers go with the test even when it dies without its
+    // exit handlers (a sanitizer's abort, a time-out's kill).
+    const pid_t parent = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
