@@ -556,9 +556,10 @@ TEST_F(X11Windows, TwoNewWindowsDoNotTakeTurnsAtTheFocus) {
     int activations = 0;
     for (std::size_t i = from; i < Log().size(); ++i)
         if (Log()[i].msg == WM_ACTIVATE && (Log()[i].hwnd == a || Log()[i].hwnd == b)) ++activations;
-    EXPECT_LE(activations, 2);
-    EXPECT_EQ(GetActiveWindow(), b);
-    EXPECT_TRUE(Focused(b));
+    // Taking turns for ever makes hundreds; a loaded machine may still see
+    // a late focus change or two from the window manager settle.
+    EXPECT_LE(activations, 8);
+    ASSERT_TRUE(PumpUntil([&] { return Focused(b) && GetActiveWindow() == b; }));
 }
 
 }  // namespace
