@@ -85,9 +85,9 @@ std::optional<WORD> KeyByName(std::string name) {
 }
 
 // "ctrl+shift+A" -> modifiers and key.
-bool ParseKey(const std::string& spec, WORD& vk, WORD& mods) {
+bool ParseKey(const std::string& name, WORD& vk, WORD& mods) {
     mods = 0;
-    std::string rest = spec;
+    std::string rest = name;
     for (;;) {
         std::size_t plus = rest.find('+');
         if (plus == std::string::npos || plus == 0) break;

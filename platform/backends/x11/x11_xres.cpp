@@ -18,16 +18,16 @@ int ClientPidOf(Display* dpy, unsigned long xid) {
     req->reqType = static_cast<CARD8>(opcode);
     req->XResReqType = X_XResQueryClientIds;
     req->numSpecs = 1;
-    xXResClientIdSpec spec;
-    spec.client = static_cast<CARD32>(xid);
-    spec.mask = X_XResLocalClientPIDMask;
-    std::memcpy(reinterpret_cast<char*>(req) + sz_xXResQueryClientIdsReq, &spec, sz_xXResClientIdSpec);
+    xXResClientIdSpec clientId;
+    clientId.client = static_cast<CARD32>(xid);
+    clientId.mask = X_XResLocalClientPIDMask;
+    std::memcpy(reinterpret_cast<char*>(req) + sz_xXResQueryClientIdsReq, &clientId, sz_xXResClientIdSpec);
     xXResQueryClientIdsReply rep;
     int pid = 0;
     if (_XReply(dpy, reinterpret_cast<xReply*>(&rep), 0, xFalse)) {
         std::vector<CARD32> body(rep.length);
         if (rep.length) _XRead(dpy, reinterpret_cast<char*>(body.data()), rep.length * 4);
-        // Each value: the spec (2 words), a length in bytes, then the value.
+        // Each value: the client id (2 words), a length in bytes, then the value.
         std::size_t at = 0;
         for (CARD32 i = 0; i < rep.numIds && at + 3 <= body.size(); ++i) {
             CARD32 mask = body[at + 1], len = body[at + 2];

@@ -108,7 +108,7 @@ LONG GetDialogBaseUnits();
 // directory and pattern; "*.*" when only a directory is given), then the
 // directories as "[NAME]" and the drives as "[-A-]" as wFileType asks, and
 // shows the current directory in static nIDStaticPath (0: none). Changes the
-// current drive and directory to the spec's and leaves only the pattern in
+// current drive and directory to the path's and leaves only the pattern in
 // lpPathSpec. Answers FALSE, changing nothing, for a bad path.
 int DlgDirList(HWND hDlg, LPSTR lpPathSpec, int nIDListBox, int nIDStaticPath, WORD wFileType);
 // Copies the list box's selection to lpString: a file name, a directory as

@@ -32,13 +32,13 @@ bool IsDirectory(const std::string& path) {
 }  // namespace
 
 int DlgDirList(HWND hDlg, LPSTR lpPathSpec, int nIDListBox, int nIDStaticPath, WORD wFileType) {
-    std::string spec = lpPathSpec ? lpPathSpec : "";
+    std::string path = lpPathSpec ? lpPathSpec : "";
     // Leading and trailing blanks are no part of a path.
-    while (!spec.empty() && spec.front() == ' ') spec.erase(spec.begin());
-    while (!spec.empty() && spec.back() == ' ') spec.pop_back();
+    while (!path.empty() && path.front() == ' ') path.erase(path.begin());
+    while (!path.empty() && path.back() == ' ') path.pop_back();
 
     int drive = -1;
-    std::string rest = spec;
+    std::string rest = path;
     if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
         drive = std::toupper(static_cast<unsigned char>(rest[0])) - 'A';
         rest = rest.substr(2);
@@ -110,7 +110,7 @@ int DlgDirList(HWND hDlg, LPSTR lpPathSpec, int nIDListBox, int nIDStaticPath, W
         SendMessage(list, WM_SETREDRAW, TRUE, 0);
     }
     if (nIDStaticPath) SetDlgItemText(hDlg, nIDStaticPath, CurrentPath().c_str());
-    if (lpPathSpec) std::strcpy(lpPathSpec, pattern.c_str());  // never longer than the spec it came from
+    if (lpPathSpec) std::strcpy(lpPathSpec, pattern.c_str());  // never longer than the path it came from
     return TRUE;
 }
 
