@@ -115,23 +115,23 @@ static WORD AddPassword(HANDLE hDir, const std::string& pw) {
     return AddString(hDir, std::string(reinterpret_cast<char*>(field)));
 }
 
-void AddItem(HANDLE hDir, WORD at, const ItemSpec& spec, const std::string& subTitle, HANDLE* phSub) {
+void AddItem(HANDLE hDir, WORD at, const ItemSpec& wanted, const std::string& subTitle, HANDLE* phSub) {
     ASSERT_TRUE(InsertItems(hDir, at, 1));
     MenuItem it{};
-    it.dwFlags = spec.flags | (spec.password.empty() ? 0 : ITEM_PASSWORD);
-    bool folder = spec.flags & ITEM_FOLDER;
+    it.dwFlags = wanted.flags | (wanted.password.empty() ? 0 : ITEM_PASSWORD);
+    bool folder = wanted.flags & ITEM_FOLDER;
     if (!folder) {
-        it.wProgram = AddString(hDir, spec.program);
-        it.wParams = AddString(hDir, spec.params);
-        it.wPrompt = AddString(hDir, spec.prompt);
-        it.wFiles = AddString(hDir, spec.files);
-        it.wDirectory = AddString(hDir, spec.directory);
+        it.wProgram = AddString(hDir, wanted.program);
+        it.wParams = AddString(hDir, wanted.params);
+        it.wPrompt = AddString(hDir, wanted.prompt);
+        it.wFiles = AddString(hDir, wanted.files);
+        it.wDirectory = AddString(hDir, wanted.directory);
     }
-    it.wName = AddString(hDir, spec.name);
-    it.wDescription = AddString(hDir, spec.description);
-    it.wHelp = AddString(hDir, spec.help);
-    it.wPassword = spec.password.empty() ? 0 : AddPassword(hDir, spec.password);
-    it.chKey = spec.key;
+    it.wName = AddString(hDir, wanted.name);
+    it.wDescription = AddString(hDir, wanted.description);
+    it.wHelp = AddString(hDir, wanted.help);
+    it.wPassword = wanted.password.empty() ? 0 : AddPassword(hDir, wanted.password);
+    it.chKey = wanted.key;
     HANDLE hSub = 0;
     if (folder) {
         hSub = CreateEmptyMenu(hDir, FALSE);
@@ -149,11 +149,11 @@ void AddItem(HANDLE hDir, WORD at, const ItemSpec& spec, const std::string& subT
     auto* fprM = reinterpret_cast<MenuData*>(GlobalLock(fprDir->hMenuData));
     fprM->items[at] = it;
     fprDir->entries[at].hSubDir = hSub;
-    if (spec.icon) {
+    if (wanted.icon) {
         HANDLE hIcon = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ICON_SIZE);
         auto* icon = reinterpret_cast<ICONBLOCK*>(GlobalLock(hIcon));
-        icon->rgbColour = RGB(spec.iconSeed, 0x20, 0x40);
-        for (int i = 0; i < 64; ++i) icon->abBits[i] = static_cast<BYTE>(spec.iconSeed * 7 + i);
+        icon->rgbColour = RGB(wanted.iconSeed, 0x20, 0x40);
+        for (int i = 0; i < 64; ++i) icon->abBits[i] = static_cast<BYTE>(wanted.iconSeed * 7 + i);
         GlobalUnlock(hIcon);
         fprDir->entries[at].hIcon = hIcon;
     }

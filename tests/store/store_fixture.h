@@ -51,7 +51,7 @@ struct ItemSpec {
 };
 // Inserts an item at index; a folder item gets an empty sub-folder with the
 // given title (answered as its DirRec through *phSub when asked).
-void AddItem(HANDLE hDir, WORD at, const ItemSpec& spec, const std::string& subTitle = "",
+void AddItem(HANDLE hDir, WORD at, const ItemSpec& wanted, const std::string& subTitle = "",
              HANDLE* phSub = nullptr);
 // A menu of a few folders three levels deep, with icons and passwords.
 void BuildSampleMenu();

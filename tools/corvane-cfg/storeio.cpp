@@ -701,39 +701,39 @@ HANDLE MakeFolder(HANDLE hOwner, const FolderSpec& f) {
     const WORD n = static_cast<WORD>(f.items.size());
     ok = ok && (n == 0 || InsertItems(hDir, 0, n));
     for (WORD i = 0; ok && i < n; ++i) {
-        const ItemSpec& spec = f.items[i];
+        const ItemSpec& wanted = f.items[i];
         MenuItem it{};
-        it.dwFlags = spec.flags;
-        it.chKey = spec.key;
-        std::memcpy(it.abReserved, spec.reserved.data(), 16);
+        it.dwFlags = wanted.flags;
+        it.chKey = wanted.key;
+        std::memcpy(it.abReserved, wanted.reserved.data(), 16);
         for (int k = 0; k < F_COUNT; ++k) {
             Field fld = static_cast<Field>(k);
-            if (!HasField(spec.flags, fld)) continue;
+            if (!HasField(wanted.flags, fld)) continue;
             if (f.layout) {
-                SetField(it, fld, spec.offsets[k]);
-            } else if (fld == F_PASSWORD && spec.hasPassword && !spec.text[k].empty()) {
+                SetField(it, fld, wanted.offsets[k]);
+            } else if (fld == F_PASSWORD && wanted.hasPassword && !wanted.text[k].empty()) {
                 // The 16-byte block the item dialog stores.
-                std::string block = spec.text[k];
+                std::string block = wanted.text[k];
                 block.resize(PASSWORD_FIELD - 1, '\0');
                 WORD off = AppendString(hDir, block);
                 ok = ok && off;
                 SetField(it, fld, off);
-            } else if (!spec.text[k].empty()) {
-                WORD off = AppendString(hDir, spec.text[k]);
+            } else if (!wanted.text[k].empty()) {
+                WORD off = AppendString(hDir, wanted.text[k]);
                 ok = ok && off;
                 SetField(it, fld, off);
             }
         }
         HANDLE hSub = 0;
-        if (IsFolder(spec.flags) && spec.sub) {
-            hSub = MakeFolder(hDir, *spec.sub);
+        if (IsFolder(wanted.flags) && wanted.sub) {
+            hSub = MakeFolder(hDir, *wanted.sub);
             ok = ok && hSub;
         }
         HANDLE hIcon = 0;
-        if (spec.icon) {
+        if (wanted.icon) {
             hIcon = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ICON_SIZE);
             if (LPSTR lp = hIcon ? GlobalLock(hIcon) : nullptr) {
-                std::memcpy(lp, &*spec.icon, ICON_SIZE);
+                std::memcpy(lp, &*wanted.icon, ICON_SIZE);
                 GlobalUnlock(hIcon);
             } else {
                 ok = false;

@@ -206,11 +206,11 @@ protected:
 };
 
 TEST_F(DirList, FilesOfThePatternThenDirectoriesAndDrives) {
-    char spec[100] = "Q:\\*.TXT";
-    ASSERT_TRUE(DlgDirList(d, spec, 19, 20, DDL_DIRECTORY | DDL_DRIVES));
+    char path[100] = "Q:\\*.TXT";
+    ASSERT_TRUE(DlgDirList(d, path, 19, 20, DDL_DIRECTORY | DDL_DRIVES));
     EXPECT_EQ(Items(GetDlgItem(d, 19)),
               (std::vector<std::string>{"NOTES.TXT", "README.TXT", "[-B-]", "[-Q-]", "[SUB]"}));
-    EXPECT_STREQ(spec, "*.TXT");
+    EXPECT_STREQ(path, "*.TXT");
     EXPECT_EQ(Shown(), "Q:\\");
     // With read-only files asked for, the locked one shows too.
     char spec2[100] = "*.TXT";
@@ -219,11 +219,11 @@ TEST_F(DirList, FilesOfThePatternThenDirectoriesAndDrives) {
 }
 
 TEST_F(DirList, ADirectoryNameListsThatDirectoryAndItsParent) {
-    char spec[100] = "Q:\\SUB";
-    ASSERT_TRUE(DlgDirList(d, spec, 19, 20, DDL_DIRECTORY));
+    char path[100] = "Q:\\SUB";
+    ASSERT_TRUE(DlgDirList(d, path, 19, 20, DDL_DIRECTORY));
     EXPECT_EQ(Items(GetDlgItem(d, 19)), (std::vector<std::string>{"INNER.TXT", "[..]"}));
     EXPECT_EQ(Shown(), "Q:\\SUB");
-    EXPECT_STREQ(spec, "*.*");
+    EXPECT_STREQ(path, "*.*");
 }
 
 TEST_F(DirList, ABadPathFailsAndChangesNothing) {
@@ -231,10 +231,10 @@ TEST_F(DirList, ABadPathFailsAndChangesNothing) {
     ASSERT_TRUE(DlgDirList(d, first, 19, 20, 0));
     const char* bad[] = {"Q:\\NOWHERE\\*.*", "B:*.*", "R:\\*.*"};
     for (const char* b : bad) {
-        char spec[100];
-        std::strcpy(spec, b);
-        EXPECT_FALSE(DlgDirList(d, spec, 19, 20, 0)) << b;
-        EXPECT_STREQ(spec, b);
+        char path[100];
+        std::strcpy(path, b);
+        EXPECT_FALSE(DlgDirList(d, path, 19, 20, 0)) << b;
+        EXPECT_STREQ(path, b);
         EXPECT_EQ(Items(GetDlgItem(d, 19)), (std::vector<std::string>{"PROG.EXE"}));
         EXPECT_EQ(Shown(), "Q:\\");
         EXPECT_EQ(DosGetCurrentDisk(), 'Q' - 'A');
@@ -242,8 +242,8 @@ TEST_F(DirList, ABadPathFailsAndChangesNothing) {
 }
 
 TEST_F(DirList, DlgDirSelectNamesTheSelection) {
-    char spec[100] = "Q:\\*.TXT";
-    ASSERT_TRUE(DlgDirList(d, spec, 19, 20, DDL_DIRECTORY | DDL_DRIVES));
+    char path[100] = "Q:\\*.TXT";
+    ASSERT_TRUE(DlgDirList(d, path, 19, 20, DDL_DIRECTORY | DDL_DRIVES));
     struct Case {
         const char* item;
         const char* text;
