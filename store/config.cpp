@@ -10,6 +10,7 @@
 #include "platform/user/paint.h"
 #include "platform/user/window.h"
 #include "resources/store/store_resources.h"
+#include "store/hostfile.h"
 #include "store/store.h"
 #include "store/store_internal.h"
 
@@ -39,7 +40,7 @@ void EndStoreWait() {
 WORD OpenConfig(LPCSTR szName) {
     if (!szName || lstrlen(szName) >= static_cast<int>(sizeof szCfgName)) return 1;
     OFSTRUCT of{};
-    HFILE h = OpenFile(szName, &of, OF_READWRITE);
+    HFILE h = OpenCfgFile(szName, &of, 0);
     if (h == HFILE_ERROR) return 1;
 
     CFGGLOBALS cfg{};
@@ -257,7 +258,7 @@ BOOL OpenConfigFile(LPCSTR szName) {
     hCfgFile = 0;
     wOpenCount = 0;
     if (szCfgName[0]) {
-        HFILE h = OpenFile(szCfgName, &ofCfg, OF_REOPEN | OF_READWRITE);
+        HFILE h = OpenCfgFile(szCfgName, &ofCfg, OF_REOPEN);
         if (h != HFILE_ERROR) {
             hCfgFile = h;
             wOpenCount = 1;

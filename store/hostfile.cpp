@@ -85,3 +85,10 @@ void CopyFileMode(LPCSTR szFrom, LPCSTR szTo) {
     // Nothing to keep, or not allowed to: the new file keeps what it got.
     if (::stat(from.c_str(), &st) == 0) ::chmod(to.c_str(), st.st_mode & 07777);
 }
+
+HFILE OpenCfgFile(LPCSTR szName, OFSTRUCT* lpOf, WORD wFlags) {
+    HFILE h = OpenFile(szName, lpOf, static_cast<WORD>(wFlags | OF_READWRITE));
+    if (h == HFILE_ERROR && lpOf->nErrCode == DOSERR_ACCESS_DENIED)
+        h = OpenFile(szName, lpOf, static_cast<WORD>((wFlags & ~OF_PROMPT) | OF_READ));
+    return h;
+}

@@ -3,6 +3,7 @@
 // replace a file, and getting a new file onto the disk.
 #pragma once
 
+#include "platform/dos/file.h"
 #include "platform/types.h"
 
 // A free name "<dir of szPath><prefix>XXXX.TMP" beside szPath (a full DOS
@@ -18,5 +19,10 @@ BOOL CommitFile(HFILE hFile, LPCSTR szPath);
 // The new file that replaces szFrom gets its permission bits, so that a
 // menu only its owner could read stays so after a save.
 void CopyFileMode(LPCSTR szFrom, LPCSTR szTo);
+
+// OpenFile of a menu file for reading and writing (wFlags added), or for
+// reading alone when writing is refused: a read-only menu, or one installed
+// for all users, still opens in the shell, which only reads it.
+HFILE OpenCfgFile(LPCSTR szName, OFSTRUCT* lpOf, WORD wFlags);
 
 int RunStandardSaveAsDialog();

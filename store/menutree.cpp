@@ -11,6 +11,7 @@
 #include "platform/user/msgbox/msgbox.h"
 #include "platform/user/window.h"
 #include "resources/store/store_resources.h"
+#include "store/hostfile.h"
 #include "store/store.h"
 #include "store/store_internal.h"
 
@@ -89,7 +90,7 @@ WORD OpenMenuFile() {
     // refused prompt leaves the file closed and the reads fail.
     HFILE h = HFILE_ERROR;
     for (int tries = 0; tries < 16 && h == HFILE_ERROR; ++tries) {
-        h = OpenFile(szCfgName, &ofCfg, OF_REOPEN | OF_PROMPT | OF_READWRITE);
+        h = OpenCfgFile(szCfgName, &ofCfg, OF_REOPEN | OF_PROMPT);
         if (h == HFILE_ERROR && ofCfg.nErrCode == DOSERR_CANCELLED) break;
     }
     hCfgFile = h == HFILE_ERROR ? 0 : h;

@@ -1,5 +1,7 @@
 // Opening and loading configuration files: validation, passwords, lazy
 // loading, the shell's discarded blocks, and damaged or hostile files.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <functional>
 
@@ -107,6 +109,28 @@ TEST_F(LoadTest, OnlyTheProgramsOwnPasswordCounts) {
     f.globals().abEditorPassword[1] = 0x44;
     WriteHost("P.CFG", f.bytes);
     EXPECT_EQ(OpenConfig("C:\\P.CFG"), 0);
+}
+
+// A menu nobody may write (read-only, or installed for all users) opens for
+// reading, and its folders load from it.
+TEST_F(LoadTest, AReadOnlyMenuOpensForReading) {
+    Start(TRUE);
+    BuildSampleMenu();
+    ASSERT_TRUE(SaveAs("C:\\RO.CFG"));
+    StoreShutdown();
+    ASSERT_EQ(chmod(HostPath("RO.CFG").c_str(), 0444), 0);
+    Start(TRUE);
+    ASSERT_EQ(OpenConfig("C:\\RO.CFG"), 0);
+    ASSERT_TRUE(LoadConfig());
+    EXPECT_EQ(ItemNames(hRootDir), (std::vector<std::string>{"Write", "Games", "Tools"}));
+    ASSERT_TRUE(LoadAllData(hRootDir, 0, 2));
+    EXPECT_EQ(TitleOf(SubDirOf(hRootDir, 1)), "Games Folder");
+    StoreShutdown();
+    Start(FALSE);  // the shell
+    ASSERT_EQ(OpenConfig("C:\\RO.CFG"), 0);
+    ASSERT_TRUE(LoadConfig());
+    EXPECT_EQ(ItemNames(hRootDir), (std::vector<std::string>{"Write", "Games", "Tools"}));
+    chmod(HostPath("RO.CFG").c_str(), 0644);
 }
 
 TEST_F(LoadTest, FoldersLoadLazilyAndOnlyOnce) {
