@@ -116,14 +116,14 @@ void RunItem(WORD wIndex, BOOL fShift, BOOL fCtrl) {
     ItemTexts it{};
     if (!ReadItem(wIndex, &it)) return;
 
-    // 1. Where the shell is now: its drive, and the directory of every drive
+    // Where the shell is now: its drive, and the directory of every drive
     // (in full: a directory deeper than the buffers the menu uses would
     // otherwise come back cut).
     const char chCurDrive = static_cast<char>('A' + DosGetCurrentDisk());
     DriveDirs dd;
     SaveDriveDirs(&dd);
 
-    // 2. The item's drive and directory.
+    // The item's drive and directory.
     char szBuf[100];
     lstrcpyn(szBuf, it.szDirectory, sizeof szBuf);
     BOOL fGo = TRUE;
@@ -139,7 +139,7 @@ void RunItem(WORD wIndex, BOOL fShift, BOOL fCtrl) {
         }
     }
 
-    // 3, 4. The file, when the item asks for one.
+    // The file, when the item asks for one.
     if (fGo) {
         szChosenFile[0] = 0;
         if (it.dwFlags & ITEM_ASKFILE) {
@@ -157,22 +157,21 @@ void RunItem(WORD wIndex, BOOL fShift, BOOL fCtrl) {
     }
 
     if (fGo) {
-        // 5. The command tail.
+        // The command tail.
         BuildCommandTail(it.szParams, szChosenFile, szBuf);
-        // 6. The show value; beside the shell needs the shell out of the zoom.
+        // The show value; beside the shell needs the shell out of the zoom.
         if (!fShift && fCtrl && wWindowState == 2) {
             wWindowState = 0;
             SendMessage(hwndMain, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
         }
         LaunchShow = ShowValueFor(fShift, fCtrl, !fEditor, CfgGlobals.dwFlags, wWinVersion, hwndMain);
-        // 7.
         RunProgram(it.szProgram, szBuf, LaunchShow);
     }
 
-    // 8. Back where the shell was, whatever happened.
+    // Back where the shell was, whatever happened.
     RestoreDriveDirs(&dd);
     SelectDrive(chCurDrive);
 
-    // 9.
+    // The row shows plain again.
     RefreshRow(wIndex, FALSE);
 }
