@@ -31,7 +31,6 @@ char szOpenPattern[100];
 BOOL fOpenForItem;
 
 BOOL HasWildcard(LPCSTR lp) { return std::strpbrk(lp, "*?") != nullptr; }
-char ToUpper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
 // szOpenPath = the current directory, a "\" (none when it already ends in
 // one: the root) and lpTail. Where that does not fit, lpTail alone: it
@@ -109,7 +108,7 @@ void Ok(HWND hDlg) {
     if (HasWildcard(szOpenPath)) {
         // A new pattern, perhaps with a drive and a directory in front.
         if (szOpenPath[1] == ':') {
-            chNewDrive = ToUpper(szOpenPath[0]);
+            chNewDrive = qel::ansi::ToUpper(szOpenPath[0]);
             SelectDrive(chNewDrive);
         }
         LPSTR lpSlash = std::strrchr(szOpenPath, '\\');
@@ -127,7 +126,7 @@ void Ok(HWND hDlg) {
         }
         ListCurrent(hDlg);
     } else if (cch == 2 && szOpenPath[1] == ':') {
-        chNewDrive = ToUpper(szOpenPath[0]);
+        chNewDrive = qel::ansi::ToUpper(szOpenPath[0]);
         SelectDrive(chNewDrive);
         ListCurrent(hDlg);
     } else if (cch == 0 || DosChangeDir(szOpenPath) != 0) {
@@ -135,7 +134,7 @@ void Ok(HWND hDlg) {
         return;
     } else {
         if (szOpenPath[1] == ':') {
-            chNewDrive = ToUpper(szOpenPath[0]);
+            chNewDrive = qel::ansi::ToUpper(szOpenPath[0]);
             SelectDrive(chNewDrive);
             // DosChangeDir has made it that drive's directory already; a
             // relative "D:WORK" must not be entered a second time.

@@ -35,8 +35,6 @@ void CurrentDosDir(LPSTR lpOut, int cbOut) {
 
 namespace {
 
-char ToUpper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
 // The row of the item, invalidated (erasing) and, when asked, painted at once.
 void RefreshRow(WORD wIndex, BOOL fUpdate) {
     if (!hwndList || wIndex >= MAX_ITEMS) return;
@@ -128,7 +126,7 @@ void RunItem(WORD wIndex, BOOL fShift, BOOL fCtrl) {
     lstrcpyn(szBuf, it.szDirectory, sizeof szBuf);
     BOOL fGo = TRUE;
     if (szBuf[0]) {
-        if (szBuf[1] == ':') SelectDrive(ToUpper(szBuf[0]));
+        if (szBuf[1] == ':') SelectDrive(qel::ansi::ToUpper(szBuf[0]));
         if (DosChangeDir(szBuf) != 0) {
             if (!fEditor) {
                 fHilite = FALSE;
