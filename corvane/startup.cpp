@@ -17,6 +17,7 @@
 #include "platform/user/paint.h"
 #include "platform/user/window.h"
 #include "resources/corvane/corvane_resources.h"
+#include "resources/itemlist/itemlist_resources.h"
 #include "resources/launch/launch_resources.h"
 #include "resources/store/store_resources.h"
 #include "store/store.h"
@@ -94,6 +95,7 @@ BOOL ShellStart(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, i
     if (hPrevInstance) return FALSE;
     RegisterCorvaneResources(hInstance);
     RegisterLaunchResources(hInstance);
+    RegisterItemListResources(hInstance);
     StoreStartup(hInstance, FALSE);
     storeFrame.MainWindow = MainWindow;
     storeFrame.ListWindow = ListWindow;

@@ -129,6 +129,5 @@ BOOL DLGHELP(HWND hDlg, WORD message, WORD wParam, LONG lParam) {
 
 void ShowHelp(HWND hwndOwner) {
     // Each program's start-up may register the dialogs; else they come now.
-    if (!FindResource(hInst, MAKEINTRESOURCE(DLG_HELP), RT_DIALOG)) RegisterItemListResources(hInst);
     DialogBox(hInst, MAKEINTRESOURCE(DLG_HELP), hwndOwner, DLGHELP);
 }

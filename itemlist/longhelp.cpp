@@ -131,7 +131,6 @@ void ShowItemInfo(HWND hwndOwner, LPCSTR szCaption, LPCSTR szText) {
     std::memcpy(lp, szText, dwSize);
     GlobalUnlock(hInfoText);
     szInfoCaption = szCaption ? szCaption : "";
-    if (!FindResource(hInst, MAKEINTRESOURCE(DLG_LONGHELP), RT_DIALOG)) RegisterItemListResources(hInst);
     DialogBox(hInst, MAKEINTRESOURCE(DLG_LONGHELP), hwndOwner, DLGLONGHELP);
     RestoreList();  // also when the dialog went some other way
     GlobalFree(hInfoText);
