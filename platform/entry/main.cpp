@@ -8,22 +8,16 @@
 #include <unistd.h>
 
 #include "platform/backends/headless/headless.h"
+#include "platform/backends/x11/x11_backend.h"
+#include "platform/dos/cmdline.h"
+#include "platform/dos/drives.h"
 #include "platform/entry/entry.h"
 #include "platform/gdi/dc_internal.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
+#include "platform/user/controls/register.h"
 #include "platform/user/user.h"
 #include "platform/user/wm_internal.h"
-#ifdef QEL_HAVE_X11
-#include "platform/backends/x11/x11_backend.h"
-#endif
-#ifdef QEL_HAVE_DOS
-#include "platform/dos/cmdline.h"
-#include "platform/dos/drives.h"
-#endif
-#ifdef QEL_HAVE_CONTROLS
-#include "platform/user/controls/register.h"
-#endif
 
 namespace {
 
@@ -46,16 +40,84 @@ bool ParseScreen(const char* s, int& w, int& h) {
     return true;
 }
 
-#ifndef QEL_HAVE_DOS
-std::string JoinArgs(int argc, char** argv) {
-    std::string s;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) s += ' ';
-        s += argv[i];
+// What opening a backend takes from the environment.
+struct BackendSettings {
+    const std::string& prog;
+    int width, height;   // QEL_SCREEN
+    bool trueColor;      // QEL_TRUECOLOR
+    const char* script;  // QEL_SCRIPT; nullptr: none
+};
+
+// An opened backend, with the display id that tells copies of a program on
+// one display from copies on another. Without a backend `status` is the exit
+// status; the reason has been told on standard error.
+struct OpenedBackend {
+    std::unique_ptr<qel::Backend> backend;
+    std::string displayId;
+    int status = 1;
+};
+
+OpenedBackend OpenHeadless(const BackendSettings& s) {
+    OpenedBackend o;
+    auto h = std::make_unique<qel::HeadlessBackend>(s.width, s.height, s.trueColor);
+    if (s.script) {
+        std::string err;
+        if (!h->LoadScript(s.script, &err)) {
+            std::fprintf(stderr, "%s: %s\n", s.prog.c_str(), err.c_str());
+            o.status = 3;
+            return o;
+        }
     }
-    return s;
+    // Each headless run is a display of its own.
+    o.displayId = "headless:" + std::to_string(getpid());
+    o.backend = std::move(h);
+    return o;
 }
-#endif
+
+OpenedBackend OpenX11(const BackendSettings& s) {
+    OpenedBackend o;
+    if (s.script) {
+        std::fprintf(stderr, "%s: QEL_SCRIPT runs on the headless backend only\n", s.prog.c_str());
+        return o;
+    }
+    o.backend = qel::CreateX11Backend();
+    if (!o.backend) {
+        std::fprintf(stderr, "%s: cannot open a display; set QEL_BACKEND=headless to run without one\n",
+                     s.prog.c_str());
+        return o;
+    }
+    const char* d = std::getenv("DISPLAY");
+    o.displayId = d ? d : "";
+    return o;
+}
+
+// QEL_BACKEND's values.
+struct BackendChoice {
+    const char* name;
+    OpenedBackend (*open)(const BackendSettings&);
+};
+constexpr BackendChoice kBackends[] = {
+    {"headless", OpenHeadless},
+    {"x11", OpenX11},
+};
+// Without QEL_BACKEND: the user's display, or headless under a script.
+constexpr const char* kDefaultBackend = "x11";
+constexpr const char* kScriptBackend = "headless";
+
+const BackendChoice* FindBackend(const std::string& name) {
+    for (const BackendChoice& c : kBackends)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+std::string BackendNames() {
+    std::string names;
+    for (const BackendChoice& c : kBackends) {
+        if (!names.empty()) names += " or ";
+        names += c.name;
+    }
+    return names;
+}
 
 }  // namespace
 
@@ -65,7 +127,7 @@ int main(int argc, char** argv) {
     const char* script = std::getenv("QEL_SCRIPT");
     if (script && !*script) script = nullptr;
     std::string name = backendName ? backendName : "";
-    if (name.empty() && script) name = "headless";
+    if (name.empty()) name = script ? kScriptBackend : kDefaultBackend;
 
     int width = 640, height = 480;
     if (!ParseScreen(std::getenv("QEL_SCREEN"), width, height)) {
@@ -86,43 +148,20 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::unique_ptr<qel::Backend> backend;
-    std::string displayId;
-    if (name == "headless") {
-        auto h = std::make_unique<qel::HeadlessBackend>(width, height, trueColor);
-        if (script) {
-            std::string err;
-            if (!h->LoadScript(script, &err)) {
-                std::fprintf(stderr, "%s: %s\n", prog.c_str(), err.c_str());
-                return 3;
-            }
-        }
-        displayId = "headless:" + std::to_string(getpid());
-        backend = std::move(h);
-    } else if (name.empty() || name == "x11") {
-        if (script) {
-            std::fprintf(stderr, "%s: QEL_SCRIPT runs on the headless backend only\n", prog.c_str());
-            return 1;
-        }
-#ifdef QEL_HAVE_X11
-        backend = qel::CreateX11Backend();
-        const char* d = std::getenv("DISPLAY");
-        displayId = d ? d : "";
-#endif
-        if (!backend) {
-            std::fprintf(stderr, "%s: cannot open a display; set QEL_BACKEND=headless to run without one\n",
-                         prog.c_str());
-            return 1;
-        }
-    } else {
-        std::fprintf(stderr, "%s: unknown QEL_BACKEND \"%s\" (headless or x11)\n", prog.c_str(), name.c_str());
+    const BackendChoice* choice = FindBackend(name);
+    if (!choice) {
+        std::fprintf(stderr, "%s: unknown QEL_BACKEND \"%s\" (%s)\n", prog.c_str(), name.c_str(),
+                     BackendNames().c_str());
         return 1;
     }
-    qel::gdi::SetDisplay(backend->ScreenWidth(), backend->ScreenHeight(), backend->TrueColor());
+    OpenedBackend opened = choice->open(BackendSettings{prog, width, height, trueColor, script});
+    if (!opened.backend) return opened.status;
+    qel::Backend& backend = *opened.backend;
+    qel::gdi::SetDisplay(backend.ScreenWidth(), backend.ScreenHeight(), backend.TrueColor());
     if (script) qel::gdi::SetBlitCost(static_cast<std::uint32_t>(blitCost));
-    qel::SetCurrentBackend(std::move(backend));
+    qel::SetCurrentBackend(std::move(opened.backend));
 
-#ifdef QEL_HAVE_DOS
+    // The display places a started program, beside the active window when asked.
     qel::dos::SetProgramStartedHook([](int pid, WORD show) {
         qel::Backend* b = qel::CurrentBackend();
         if (!b) return;
@@ -130,19 +169,12 @@ int main(int argc, char** argv) {
         if (qel::user::Window* w = qel::user::Find(GetActiveWindow())) beside = w->bw;
         b->ProgramStarted(pid, show, beside);
     });
-    std::string cmdLine = DosCommandLine(argc, argv);
-#else
-    std::string cmdLine = JoinArgs(argc, argv);
-#endif
-#ifdef QEL_HAVE_CONTROLS
     qel::RegisterStandardControls();
-#endif
-    // (Without the controls module no standard control classes exist.)
 
-    HINSTANCE prev = qel::DetectPrevInstance(prog.c_str(), displayId);
-    std::string buf = cmdLine;
-    buf.push_back('\0');
-    int status = WinMain(qel::ThisInstance(), prev, buf.data(), SW_SHOWNORMAL);
+    HINSTANCE prev = qel::DetectPrevInstance(prog.c_str(), opened.displayId);
+    std::string cmdLine = DosCommandLine(argc, argv);
+    cmdLine.push_back('\0');
+    int status = WinMain(qel::ThisInstance(), prev, cmdLine.data(), SW_SHOWNORMAL);
 #ifndef NDEBUG
     qel::mem::ReportLeaksAtExit();
 #endif

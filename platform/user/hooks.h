@@ -41,10 +41,6 @@ const MenuHooks& GetMenuHooks();
 HMENU GetWindowSysMenu(HWND hwnd);
 void SetWindowSysMenu(HWND hwnd, HMENU hMenu);
 
-// Console mode for command-line tools: no display; message boxes go to stderr.
-void InitConsole(int argc, char** argv);
-bool IsConsoleMode();
-
 // The window that owns the caret (0: none); GetCaretPos gives its position.
 HWND CaretOwner();
 

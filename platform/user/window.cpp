@@ -1416,10 +1416,6 @@ MenuHooks& Hooks() {
     static MenuHooks h;
     return h;
 }
-bool& ConsoleFlag() {
-    static bool c = false;
-    return c;
-}
 }  // namespace
 
 void SetMenuHooks(const MenuHooks& hooks) { Hooks() = hooks; }
@@ -1432,9 +1428,6 @@ HMENU GetWindowSysMenu(HWND hwnd) {
 void SetWindowSysMenu(HWND hwnd, HMENU m) {
     if (Window* w = Find(hwnd)) w->sysMenu = m;
 }
-
-void InitConsole(int, char**) { ConsoleFlag() = true; }
-bool IsConsoleMode() { return ConsoleFlag(); }
 
 void RedrawNonClient(HWND hwnd) {
     if (Window* w = Find(hwnd)) {

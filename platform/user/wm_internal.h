@@ -11,10 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/backends/backend.h"
 #include "platform/gdi/region.h"
 #include "platform/gdi/surface.h"
 #include "platform/types.h"
+#include "platform/user/backend.h"
 #include "platform/user/user.h"
 
 namespace qel::user {

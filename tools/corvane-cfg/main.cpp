@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/user/hooks.h"
+#include "platform/console/console.h"
 #include "tools/corvane-cfg/check.h"
 #include "tools/corvane-cfg/desktop.h"
 #include "tools/corvane-cfg/storeio.h"
@@ -269,7 +269,7 @@ int Import(std::vector<std::string> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qel::InitConsole(argc, argv);
+    qel::console::EnterConsoleMode();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return Usage(kUsage);
     std::string cmd = args[0];

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/backend.h"
 #include "platform/gdi/region.h"
+#include "platform/user/backend.h"
 
 namespace qel {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/backend.h"
+#include "platform/user/backend.h"
 
 namespace qel {
 

@@ -22,30 +22,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/kernel/profile.h"
-
-#ifdef QEL_X11_KERNEL_CLOCK
 #include "platform/kernel/clock.h"
-#endif
+#include "platform/kernel/profile.h"
 
 namespace qel::x11 {
 
-DWORD Ticks() {
-#ifdef QEL_X11_KERNEL_CLOCK
-    return GetCurrentTime();
-#else
-    // Until the kernel's clock is linked: milliseconds since first use.
-    static const auto start = std::chrono::steady_clock::now();
-    return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  std::chrono::steady_clock::now() - start)
-                                  .count());
-#endif
-}
+DWORD Ticks() { return GetCurrentTime(); }
 
 namespace {
 

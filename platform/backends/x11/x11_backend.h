@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/backends/backend.h"
+#include "platform/user/backend.h"
 
 namespace qel {
 

@@ -3,7 +3,7 @@
 
 // The platform's headers come before Xlib's, whose macros (None, Bool,
 // Status) would otherwise rename their identifiers.
-#include "platform/backends/backend.h"
+#include "platform/user/backend.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/user/hooks.h"
+#include "platform/console/console.h"
 
 namespace qel {
 namespace {
@@ -44,7 +44,7 @@ int MessageBox(HWND hwndOwner, LPCSTR lpText, LPCSTR lpCaption, WORD wType) {
     const char* text = lpText ? lpText : "";
     const char* caption = lpCaption ? lpCaption : "Error";
     if (auto& hook = qel::Hook()) return hook(hwndOwner, text, caption, wType);
-    if (!qel::IsConsoleMode() && qel::g_windowed)
+    if (!qel::console::InConsoleMode() && qel::g_windowed)
         return qel::g_windowed(hwndOwner, text, caption, wType);
     std::string line = std::string(caption) + ": " + text + "\n";
     std::fputs(line.c_str(), stderr);

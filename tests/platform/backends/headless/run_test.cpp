@@ -120,6 +120,25 @@ TEST_F(DemoRun, WithoutADisplayOrBackendItSaysSoAndEndsWithOne) {
     EXPECT_EQ(Run("QEL_BACKEND=headless QEL_SCREEN=huge", ""), 1);
 }
 
+// QEL_BACKEND names an entry of the table; the refusals say why.
+TEST_F(DemoRun, TheBackendIsChosenByName) {
+    struct Case {
+        const char* env;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"QEL_BACKEND=headless QEL_SCRIPT=script.txt", 0, ""},
+        {"QEL_BACKEND=x11", 1, "cannot open a display"},
+        {"QEL_BACKEND=x11 QEL_SCRIPT=script.txt", 1, "QEL_SCRIPT runs on the headless backend only"},
+        {"QEL_BACKEND=X11", 1, "unknown QEL_BACKEND \"X11\" (headless or x11)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.env, "quit\n"), c.status) << c.env << "\n" << err;
+        EXPECT_NE(err.find(c.said), std::string::npos) << c.env << "\n" << err;
+    }
+}
+
 TEST_F(DemoRun, BlockTransfersTakeTheirTimeOnTheVirtualClock) {
     // The default cost, a slow machine, and a bad setting.
     ASSERT_EQ(RunScript("type c\n"), 0) << err;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/console/console.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/file.h"
@@ -47,6 +48,18 @@ TEST(MessageBoxConsole, WithoutADisplayTheBoxGoesToStandardError) {
     EXPECT_EQ(b, IDYES);
     EXPECT_NE(err.find("Setup: Disk full.\n"), std::string::npos) << err;
     EXPECT_NE(err.find("Error: No caption.\n"), std::string::npos) << err;
+}
+
+// A command-line tool has no display to put a box on, windowed box or not.
+TEST_F(DlgTest, InConsoleModeTheBoxGoesToStandardError) {
+    qel::console::EnterConsoleMode();
+    testing::internal::CaptureStderr();
+    int a = MessageBox(Parent(), "Menu file damaged.", "corvane-cfg", MB_YESNO | MB_DEFBUTTON2);
+    std::string err = testing::internal::GetCapturedStderr();
+    qel::console::LeaveConsoleMode();
+    EXPECT_EQ(a, IDNO);
+    EXPECT_NE(err.find("corvane-cfg: Menu file damaged.\n"), std::string::npos) << err;
+    EXPECT_EQ(FindWindow(WC_DIALOG, nullptr), 0);
 }
 
 TEST_F(DlgTest, TheHookReplacesEveryBox) {

@@ -1,5 +1,5 @@
 // The process's one backend.
-#include "platform/backends/backend.h"
+#include "platform/user/backend.h"
 
 namespace qel {
 namespace {
