@@ -18,7 +18,7 @@ struct Table {
     std::size_t next = kFirstHandle;
     int live = 0;
 };
-Table& T() {
+Table& ObjectTable() {
     static Table t;
     return t;
 }
@@ -45,7 +45,7 @@ HBRUSH MakeSolid(COLORREF c) {
 }  // namespace
 
 HGDIOBJ AddObject(std::unique_ptr<GdiObject> obj) {
-    Table& t = T();
+    Table& t = ObjectTable();
     // Reuse late: a freed handle comes back only after the others.
     const std::size_t limit = 0xFFFF;
     if (t.slots.size() <= limit) {
@@ -66,13 +66,13 @@ HGDIOBJ AddObject(std::unique_ptr<GdiObject> obj) {
 }
 
 GdiObject* Lookup(HGDIOBJ h) {
-    Table& t = T();
+    Table& t = ObjectTable();
     if (h == 0 || h >= t.slots.size()) return nullptr;
     return t.slots[h].get();
 }
 
 void FreeObject(HGDIOBJ h) {
-    Table& t = T();
+    Table& t = ObjectTable();
     if (h && h < t.slots.size() && t.slots[h]) {
         t.slots[h].reset();
         --t.live;
@@ -82,13 +82,13 @@ void FreeObject(HGDIOBJ h) {
 int LiveObjectCount() {
     EnsureStock();
     int stock = 0;
-    for (auto& o : T().slots)
+    for (auto& o : ObjectTable().slots)
         if (o && o->stock) ++stock;
-    return T().live - stock;
+    return ObjectTable().live - stock;
 }
 
 void ForEachDC(void (*fn)(DCObj&, void*), void* ctx) {
-    for (auto& o : T().slots)
+    for (auto& o : ObjectTable().slots)
         if (o && o->type == ObjType::DC) fn(static_cast<DCObj&>(*o), ctx);
 }
 

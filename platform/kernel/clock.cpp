@@ -111,7 +111,7 @@ struct State {
     }
 };
 
-State& S() {
+State& ClockState() {
     static State s;
     return s;
 }
@@ -119,7 +119,7 @@ State& S() {
 constexpr DateTime kVirtualEpoch{1988, 1, 1, 5, 0, 0, 0, 0};
 
 // Ticks count from program start, not from the first question.
-const bool kStartedAtLoad = (S(), true);
+const bool kStartedAtLoad = (ClockState(), true);
 
 }  // namespace
 
@@ -128,28 +128,28 @@ DWORD GetTickCount() { return static_cast<DWORD>(qel::clock::Now()); }
 
 namespace qel::clock {
 
-std::uint64_t Now() { return S().Ticks(); }
+std::uint64_t Now() { return ClockState().Ticks(); }
 
 void UseVirtual(std::uint64_t startMs) {
-    State& s = S();
+    State& s = ClockState();
     s.isVirtual = true;
     s.virtualMs = startMs;
     s.baseWall = s.envWall ? *s.envWall : ToWall(kVirtualEpoch);
     s.baseTick = startMs;
 }
 
-bool IsVirtual() { return S().isVirtual; }
+bool IsVirtual() { return ClockState().isVirtual; }
 
 void Advance(std::uint64_t ms) {
-    if (S().isVirtual) S().virtualMs += ms;
+    if (ClockState().isVirtual) ClockState().virtualMs += ms;
 }
 
 void SetTo(std::uint64_t ms) {
-    if (S().isVirtual && ms > S().virtualMs) S().virtualMs = ms;
+    if (ClockState().isVirtual && ms > ClockState().virtualMs) ClockState().virtualMs = ms;
 }
 
 void UseReal() {
-    State& s = S();
+    State& s = ClockState();
     std::uint64_t now = s.Ticks();
     s.isVirtual = false;
     s.origin = std::chrono::steady_clock::now() - std::chrono::milliseconds(now);
@@ -157,10 +157,10 @@ void UseReal() {
     s.baseTick = 0;
 }
 
-void Reinitialize() { S() = State(); }
+void Reinitialize() { ClockState() = State(); }
 
 DateTime LocalNow() {
-    const State& s = S();
+    const State& s = ClockState();
     if (!s.baseWall) return FromWall(HostWallNow());
     std::int64_t since = static_cast<std::int64_t>(s.Ticks()) - static_cast<std::int64_t>(s.baseTick);
     return FromWall(*s.baseWall + since);
@@ -168,7 +168,7 @@ DateTime LocalNow() {
 
 bool SetLocal(const DateTime& dt) {
     if (!Valid(dt)) return false;
-    State& s = S();
+    State& s = ClockState();
     s.baseWall = ToWall(dt);
     s.baseTick = s.Ticks();
     return true;

@@ -55,7 +55,7 @@ struct Registry {
     std::map<std::pair<HINSTANCE, WORD>, const char*> strings;
 };
 
-Registry& R() {
+Registry& ResourceRegistry() {
     static Registry r;
     return r;
 }
@@ -63,7 +63,7 @@ Registry& R() {
 DWORD Rounded(std::size_t size) { return static_cast<DWORD>((size + 15) & ~std::size_t{15}); }
 
 Entry* EntryOf(HRSRC h) {
-    auto& e = R().entries;
+    auto& e = ResourceRegistry().entries;
     if (h == 0 || h > e.size()) return nullptr;
     return &e[h - 1];
 }
@@ -72,7 +72,7 @@ Entry* EntryOf(HRSRC h) {
 // resource block counts.
 Entry* EntryLoadedAs(HANDLE h) {
     if (h == 0 || !qel::mem::IsResource(h)) return nullptr;
-    for (auto& e : R().entries)
+    for (auto& e : ResourceRegistry().entries)
         if (e.loaded == h) return &e;
     return nullptr;
 }
@@ -88,7 +88,7 @@ void Fill(HANDLE h, const Entry& e) {
 HRSRC Find(HINSTANCE inst, LPCSTR name, LPCSTR type) {
     if (!name || !type) return 0;
     Key n = MakeKey(name), t = MakeKey(type);
-    auto& e = R().entries;
+    auto& e = ResourceRegistry().entries;
     for (std::size_t i = 0; i < e.size(); ++i)
         if (e[i].inst == inst && e[i].type == t && e[i].name == n) return static_cast<HRSRC>(i + 1);
     return 0;
@@ -111,20 +111,20 @@ void RegisterResources(HINSTANCE hInst, std::span<const ResourceDef> defs) {
             old->size = d.size;
             continue;
         }
-        R().entries.push_back(Entry{hInst, MakeKey(d.type), MakeKey(d.name), d.data, d.size});
+        ResourceRegistry().entries.push_back(Entry{hInst, MakeKey(d.type), MakeKey(d.name), d.data, d.size});
     }
 }
 
 void RegisterStrings(HINSTANCE hInst, std::span<const StringDef> defs) {
     for (const auto& d : defs)
-        if (d.text) R().strings[{hInst, d.id}] = d.text;
+        if (d.text) ResourceRegistry().strings[{hInst, d.id}] = d.text;
 }
 
 void ClearResources() {
-    for (auto& e : R().entries)
+    for (auto& e : ResourceRegistry().entries)
         if (e.loaded && qel::mem::IsResource(e.loaded)) GlobalFree(e.loaded);
-    R().entries.clear();
-    R().strings.clear();
+    ResourceRegistry().entries.clear();
+    ResourceRegistry().strings.clear();
 }
 
 bool FindResourceData(HINSTANCE hInst, LPCSTR name, LPCSTR type, const void** data,
@@ -140,7 +140,7 @@ bool FindResourceData(HINSTANCE hInst, LPCSTR name, LPCSTR type, const void** da
 
 int LoadString(HINSTANCE hInstance, WORD wID, LPSTR lpBuffer, int nBufferMax) {
     if (!lpBuffer || nBufferMax <= 0) return 0;
-    auto& s = R().strings;
+    auto& s = ResourceRegistry().strings;
     auto it = s.find({hInstance, wID});
     if (it == s.end()) {
         lpBuffer[0] = '\0';

@@ -19,13 +19,13 @@ struct Caret {
     WORD blink = 500;
 };
 
-Caret& C() {
+Caret& CaretState() {
     static Caret c;
     return c;
 }
 
 void Xor() {
-    Caret& c = C();
+    Caret& c = CaretState();
     Window* w = Find(c.owner);
     if (!w) return;
     Window* top = TopLevelOf(w);
@@ -47,7 +47,7 @@ void Xor() {
 }
 
 void Erase() {
-    Caret& c = C();
+    Caret& c = CaretState();
     if (c.on) {
         Xor();
         c.on = false;
@@ -57,11 +57,11 @@ void Erase() {
 }  // namespace
 
 void CaretBeforeDraw(HWND hwnd) {
-    if (C().owner == hwnd) Erase();
+    if (CaretState().owner == hwnd) Erase();
 }
 
 void CaretTimerTick() {
-    Caret& c = C();
+    Caret& c = CaretState();
     if (!c.owner || c.hideCount > 0) return;
     if (ReallyVisible(Find(c.owner)) || c.on) {
         Xor();
@@ -71,27 +71,27 @@ void CaretTimerTick() {
 }
 
 std::optional<DWORD> CaretDeadline() {
-    const Caret& c = C();
+    const Caret& c = CaretState();
     if (!c.owner || c.hideCount > 0) return std::nullopt;
     return c.nextToggle;
 }
 
-HWND CaretWindow() { return C().owner; }
+HWND CaretWindow() { return CaretState().owner; }
 
 void DestroyCaretIfOwned(HWND hwnd) {
-    if (C().owner == hwnd) DestroyCaret();
+    if (CaretState().owner == hwnd) DestroyCaret();
 }
 
 }  // namespace qel::user
 
 using namespace qel::user;
 
-HWND qel::CaretOwner() { return C().owner; }
+HWND qel::CaretOwner() { return CaretState().owner; }
 
 void CreateCaret(HWND hwnd, HBITMAP hbm, int w, int h) {
     if (!Find(hwnd)) return;
     DestroyCaret();
-    Caret& c = C();
+    Caret& c = CaretState();
     if (hbm) {
         if (qel::Surface* bs = qel::gdi::SurfaceOfBitmap(hbm)) {
             w = bs->width;
@@ -107,14 +107,14 @@ void CreateCaret(HWND hwnd, HBITMAP hbm, int w, int h) {
 }
 
 void DestroyCaret() {
-    Caret& c = C();
+    Caret& c = CaretState();
     Erase();
     c.owner = 0;
     c.hideCount = 1;
 }
 
 void SetCaretPos(int x, int y) {
-    Caret& c = C();
+    Caret& c = CaretState();
     if (!c.owner) return;
     bool was = c.on;
     Erase();
@@ -132,19 +132,19 @@ void SetCaretPos(int x, int y) {
 
 void GetCaretPos(LPPOINT p) {
     if (!p) return;
-    p->x = static_cast<std::int16_t>(C().x);
-    p->y = static_cast<std::int16_t>(C().y);
+    p->x = static_cast<std::int16_t>(CaretState().x);
+    p->y = static_cast<std::int16_t>(CaretState().y);
 }
 
 void HideCaret(HWND hwnd) {
-    Caret& c = C();
+    Caret& c = CaretState();
     if (!c.owner || (hwnd && hwnd != c.owner)) return;
     ++c.hideCount;
     Erase();
 }
 
 void ShowCaret(HWND hwnd) {
-    Caret& c = C();
+    Caret& c = CaretState();
     if (!c.owner || (hwnd && hwnd != c.owner)) return;
     if (c.hideCount == 0) return;
     if (--c.hideCount == 0) {
@@ -154,5 +154,5 @@ void ShowCaret(HWND hwnd) {
     }
 }
 
-void SetCaretBlinkTime(WORD ms) { C().blink = ms ? ms : 500; }
-WORD GetCaretBlinkTime() { return C().blink; }
+void SetCaretBlinkTime(WORD ms) { CaretState().blink = ms ? ms : 500; }
+WORD GetCaretBlinkTime() { return CaretState().blink; }

@@ -299,14 +299,14 @@ int ShowCursor(BOOL show) {
 
 void SetCursorPos(int x, int y) {
     POINT p{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
-    S().cursorPos = p;
+    WmState().cursorPos = p;
     if (qel::Backend* b = qel::CurrentBackend()) b->SetCursorPos(p);
 }
 
 void GetCursorPos(LPPOINT p) {
     if (!p) return;
     if (qel::Backend* b = qel::CurrentBackend()) *p = b->GetCursorPos();
-    else *p = S().cursorPos;
+    else *p = WmState().cursorPos;
 }
 
 void ClipCursor(const RECT*) {}

@@ -10,8 +10,6 @@
 namespace qel::user {
 namespace {
 
-bool InRect(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
-
 HBRUSH SysBrush(int index) {
     static std::map<std::pair<int, COLORREF>, HBRUSH> cache;
     COLORREF c = GetSysColor(index);
@@ -139,7 +137,7 @@ void MoveSizeLoop(Window* w, int edge, POINT start, bool byMouse) {
 
 void ActivateNext(Window* w, bool previous) {
     std::vector<HWND> list;
-    for (HWND t : S().topLevels)
+    for (HWND t : WmState().topLevels)
         if (Window* o = Find(t); o && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED) && !o->owner)
             list.push_back(t);
     if (list.size() < 2) return;
@@ -165,7 +163,7 @@ int HitTest(Window* w, POINT pt) {
     int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
     if (x < 0 || y < 0 || x >= width || y >= height) return HTNOWHERE;
     if (IsTop(w) && (w->style & WS_MINIMIZE)) return HTCAPTION;
-    if (InRect(w->client, x, y)) return HTCLIENT;
+    if (RectContains(w->client, x, y)) return HTCLIENT;
     FrameMetrics f = FrameOf(w);
     int fr = f.frame;
     if (x < fr || y < fr || x >= width - fr || y >= height - fr) {
@@ -458,8 +456,8 @@ LONG DefWindowProc(HWND hwnd, WORD msg, WORD wParam, LONG lParam) {
 
 LONG CallWindowProc(WNDPROC proc, HWND hwnd, WORD msg, WORD wParam, LONG lParam) {
     if (!proc) return 0;
-    ++S().sendDepth;
+    ++WmState().sendDepth;
     LONG r = proc(hwnd, msg, wParam, lParam);
-    --S().sendDepth;
+    --WmState().sendDepth;
     return r;
 }

@@ -21,11 +21,6 @@ std::map<HDC, DCInfo>& DCs() {
     return m;
 }
 
-RECT Rect(int l, int t, int r, int b) {
-    return RECT{static_cast<std::int16_t>(l), static_cast<std::int16_t>(t), static_cast<std::int16_t>(r),
-                static_cast<std::int16_t>(b)};
-}
-
 // The window's client rect in its surface.
 RECT ClientInSurface(const Window* w) {
     POINT o = SurfaceOffset(w);
@@ -34,7 +29,7 @@ RECT ClientInSurface(const Window* w) {
 
 RECT WindowInSurface(const Window* w) {
     POINT o = SurfaceOffset(w);
-    return Rect(o.x, o.y, o.x + w->rect.right - w->rect.left, o.y + w->rect.bottom - w->rect.top);
+    return MakeRect(o.x, o.y, o.x + w->rect.right - w->rect.left, o.y + w->rect.bottom - w->rect.top);
 }
 
 void SubtractRegion(RectRegion& r, const RectRegion& cut) {
@@ -42,7 +37,7 @@ void SubtractRegion(RectRegion& r, const RectRegion& cut) {
 }
 
 Surface& ScreenSurface() {
-    State& s = S();
+    State& s = WmState();
     int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
     if (!s.screen) s.screen = std::make_unique<Surface>();
     if (s.screen->width != w || s.screen->height != h) {
@@ -60,7 +55,7 @@ RectRegion VisibleRegion(const Window* w, bool clientOnly) {
     RectRegion r(clientOnly ? ClientInSurface(w) : WindowInSurface(w));
     const Window* top = TopLevelOf(const_cast<Window*>(w));
     if (!top || !top->surface) return RectRegion();
-    r.IntersectWith(Rect(0, 0, top->surface->width, top->surface->height));
+    r.IntersectWith(MakeRect(0, 0, top->surface->width, top->surface->height));
     if (clientOnly && (w->style & WS_CLIPCHILDREN)) {
         for (HWND c : w->children)
             if (const Window* cw = Find(c); cw && (cw->style & WS_VISIBLE)) r.Subtract(WindowInSurface(cw));
@@ -93,7 +88,7 @@ void ResizeSurface(Window* w, int width, int height) {
     s.height = n.height;
     s.pixels = std::move(n.pixels);
     s.dirty.clear();
-    s.MarkDirty(Rect(0, 0, s.width, s.height));
+    s.MarkDirty(MakeRect(0, 0, s.width, s.height));
     // DCs held across the resize keep a valid clip.
     for (auto& [hdc, info] : DCs())
         if (Window* dw = Find(info.hwnd); dw && TopLevelOf(dw) == w) {
@@ -117,7 +112,7 @@ void InvalidateInternal(Window* w, const RECT* rc, bool erase, bool children) {
             if (!cw || !(cw->style & WS_VISIBLE)) continue;
             RECT inChild = RectOffset(r, -(cw->rect.left + cw->client.left), -(cw->rect.top + cw->client.top));
             RECT whole = RectOffset(r, -cw->rect.left, -cw->rect.top);
-            RECT wr = Rect(0, 0, cw->rect.right - cw->rect.left, cw->rect.bottom - cw->rect.top);
+            RECT wr = MakeRect(0, 0, cw->rect.right - cw->rect.left, cw->rect.bottom - cw->rect.top);
             RECT part;
             if (RectIntersect(whole, wr, &part)) {
                 // The frame is drawn again when the area reaches past the client area.
@@ -177,7 +172,7 @@ void PaintIconic(Window* w) {
     if (!hdc) return;
     int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
     HBRUSH bg = CreateSolidBrush(GetSysColor(COLOR_BACKGROUND));
-    RECT all = Rect(0, 0, width, height);
+    RECT all = MakeRect(0, 0, width, height);
     RectRegion outside(all);
     outside.Subtract(w->client);
     for (const RECT& r : outside.Rects()) FillRect(hdc, &r, bg);
@@ -186,7 +181,7 @@ void PaintIconic(Window* w) {
     DWORD ext = GetTextExtent(hdc, w->text.c_str(), static_cast<int>(w->text.size()));
     int tw = std::min<int>(LOWORD(ext), width);
     int ty = w->client.bottom + 2;
-    RECT label = Rect((width - tw) / 2 - 1, ty, (width - tw) / 2 + tw + 1, std::min<int>(height, ty + HIWORD(ext)));
+    RECT label = MakeRect((width - tw) / 2 - 1, ty, (width - tw) / 2 + tw + 1, std::min<int>(height, ty + HIWORD(ext)));
     SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
     SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
     ExtTextOut(hdc, label.left + 1, ty, ETO_CLIPPED | ETO_OPAQUE, &label, w->text.c_str(),
@@ -237,14 +232,14 @@ HWND FindPaintRec(Window* w, HWND filter) {
 }  // namespace
 
 HWND FindPaintWindow(HWND filter) {
-    std::vector<HWND> tops = S().topLevels;
+    std::vector<HWND> tops = WmState().topLevels;
     for (auto it = tops.rbegin(); it != tops.rend(); ++it)
         if (HWND r = FindPaintRec(Find(*it), filter)) return r;
     return 0;
 }
 
 void PresentAll() {
-    State& s = S();
+    State& s = WmState();
     Backend* b = CurrentBackend();
     for (HWND h : s.topLevels) {
         Window* w = Find(h);
@@ -264,7 +259,7 @@ namespace {
 
 void Fill(HDC hdc, int l, int t, int r, int b, COLORREF c) {
     if (r <= l || b <= t) return;
-    RECT rc = Rect(l, t, r, b);
+    RECT rc = MakeRect(l, t, r, b);
     HBRUSH br = CreateSolidBrush(c);
     FillRect(hdc, &rc, br);
     DeleteObject(br);
@@ -369,7 +364,7 @@ void PaintNonClient(Window* w) {
         }
         auto button = [&](int up) {
             int br = textRight;
-            RECT b = Rect(br - box, btop, br, btop + box);
+            RECT b = MakeRect(br - box, btop, br, btop + box);
             Fill(hdc, b.left, b.top, b.right, b.bottom, GetSysColor(COLOR_MENU));
             Fill(hdc, b.left - 1, btop, b.left, btop + box, black);
             if (up == 2) {  // restore: both arrows
@@ -390,7 +385,7 @@ void PaintNonClient(Window* w) {
             int tw = LOWORD(ext), th = HIWORD(ext);
             int tx = textLeft + std::max(0, (textRight - textLeft - tw) / 2);
             int ty = btop + (box - th) / 2;
-            RECT tr = Rect(textLeft, btop, textRight, btop + box);
+            RECT tr = MakeRect(textLeft, btop, textRight, btop + box);
             ExtTextOut(hdc, tx, ty, ETO_CLIPPED, &tr, w->text.c_str(), static_cast<int>(w->text.size()),
                        nullptr);
             SelectObject(hdc, oldFont);
@@ -398,7 +393,7 @@ void PaintNonClient(Window* w) {
     }
     if (f.menu > 0) {
         const auto& hooks = qel::GetMenuHooks();
-        RECT bar = Rect(inner + (f.border ? 1 : 0), captionBottom, width - inner - (f.border ? 1 : 0),
+        RECT bar = MakeRect(inner + (f.border ? 1 : 0), captionBottom, width - inner - (f.border ? 1 : 0),
                         captionBottom + f.menu);
         if (hooks.paintMenuBar) hooks.paintMenuBar(w->hwnd, hdc, bar);
     }
@@ -454,7 +449,7 @@ void EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
 }
 
 void InvalidateRect(HWND hwnd, const RECT* r, BOOL erase) {
-    State& s = S();
+    State& s = WmState();
     if (!hwnd) {
         // Every window on the screen; what was drawn over the screen goes.
         if (s.screenShown) {
@@ -528,7 +523,7 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT r, BOOL erase) {
 
 HDC GetDC(HWND hwnd) {
     if (!hwnd) {
-        State& s = S();
+        State& s = WmState();
         Surface& scr = ScreenSurface();
         if (!s.screenShown) {
             // The overlay starts as what the screen shows: nothing drawn yet.
@@ -536,7 +531,7 @@ HDC GetDC(HWND hwnd) {
             scr.dirty.clear();
         }
         s.screenShown = true;
-        RectRegion clip(RECT{0, 0, static_cast<std::int16_t>(scr.width), static_cast<std::int16_t>(scr.height)});
+        RectRegion clip(qel::MakeRect(0, 0, scr.width, scr.height));
         HDC hdc = qel::gdi::CreateSurfaceDC(&scr, POINT{0, 0}, clip);
         if (hdc) DCs()[hdc] = DCInfo{0, true};
         return hdc;

@@ -23,16 +23,11 @@ void Fill(HDC hdc, const RECT& r, COLORREF c) {
     DeleteObject(b);
 }
 
-RECT R(int l, int t, int r, int b) {
-    return RECT{static_cast<std::int16_t>(l), static_cast<std::int16_t>(t), static_cast<std::int16_t>(r),
-                static_cast<std::int16_t>(b)};
-}
-
 // The bar's rectangle in window coordinates; vertical bars run down the right.
 RECT BarRect(const Window* w, bool vert) {
     int size = GetSystemMetrics(vert ? SM_CXVSCROLL : SM_CYHSCROLL) - 1;
-    if (vert) return R(w->client.right, w->client.top, w->client.right + size, w->client.bottom);
-    return R(w->client.left, w->client.bottom, w->client.right, w->client.bottom + size);
+    if (vert) return MakeRect(w->client.right, w->client.top, w->client.right + size, w->client.bottom);
+    return MakeRect(w->client.left, w->client.bottom, w->client.right, w->client.bottom + size);
 }
 
 struct Parts {
@@ -54,22 +49,22 @@ Parts Layout(const Window* w, bool vert) {
     int range = s.max - s.min;
     int off = range > 0 ? static_cast<int>(static_cast<long>(s.pos - s.min) * travel / range) : 0;
     if (vert) {
-        p.arrow1 = R(p.bar.left, p.bar.top, p.bar.right, p.bar.top + arrow);
-        p.arrow2 = R(p.bar.left, p.bar.bottom - arrow, p.bar.right, p.bar.bottom);
-        p.thumb = R(p.bar.left, p.bar.top + arrow + off, p.bar.right, p.bar.top + arrow + off + p.thumbLen);
+        p.arrow1 = MakeRect(p.bar.left, p.bar.top, p.bar.right, p.bar.top + arrow);
+        p.arrow2 = MakeRect(p.bar.left, p.bar.bottom - arrow, p.bar.right, p.bar.bottom);
+        p.thumb = MakeRect(p.bar.left, p.bar.top + arrow + off, p.bar.right, p.bar.top + arrow + off + p.thumbLen);
     } else {
-        p.arrow1 = R(p.bar.left, p.bar.top, p.bar.left + arrow, p.bar.bottom);
-        p.arrow2 = R(p.bar.right - arrow, p.bar.top, p.bar.right, p.bar.bottom);
-        p.thumb = R(p.bar.left + arrow + off, p.bar.top, p.bar.left + arrow + off + p.thumbLen, p.bar.bottom);
+        p.arrow1 = MakeRect(p.bar.left, p.bar.top, p.bar.left + arrow, p.bar.bottom);
+        p.arrow2 = MakeRect(p.bar.right - arrow, p.bar.top, p.bar.right, p.bar.bottom);
+        p.thumb = MakeRect(p.bar.left + arrow + off, p.bar.top, p.bar.left + arrow + off + p.thumbLen, p.bar.bottom);
     }
     return p;
 }
 
 void Frame(HDC hdc, const RECT& r, COLORREF c) {
-    Fill(hdc, R(r.left, r.top, r.right, r.top + 1), c);
-    Fill(hdc, R(r.left, r.bottom - 1, r.right, r.bottom), c);
-    Fill(hdc, R(r.left, r.top, r.left + 1, r.bottom), c);
-    Fill(hdc, R(r.right - 1, r.top, r.right, r.bottom), c);
+    Fill(hdc, MakeRect(r.left, r.top, r.right, r.top + 1), c);
+    Fill(hdc, MakeRect(r.left, r.bottom - 1, r.right, r.bottom), c);
+    Fill(hdc, MakeRect(r.left, r.top, r.left + 1, r.bottom), c);
+    Fill(hdc, MakeRect(r.right - 1, r.top, r.right, r.bottom), c);
 }
 
 void ArrowGlyph(HDC hdc, const RECT& box, int dir /*0 up 1 down 2 left 3 right*/) {
@@ -77,10 +72,10 @@ void ArrowGlyph(HDC hdc, const RECT& box, int dir /*0 up 1 down 2 left 3 right*/
     COLORREF k = GetSysColor(COLOR_WINDOWFRAME);
     for (int i = 0; i < 4; ++i) {
         switch (dir) {
-        case 0: Fill(hdc, R(cx - i, cy - 2 + i, cx + i + 1, cy - 1 + i), k); break;
-        case 1: Fill(hdc, R(cx - i, cy + 1 - i, cx + i + 1, cy + 2 - i), k); break;
-        case 2: Fill(hdc, R(cx - 2 + i, cy - i, cx - 1 + i, cy + i + 1), k); break;
-        default: Fill(hdc, R(cx + 1 - i, cy - i, cx + 2 - i, cy + i + 1), k); break;
+        case 0: Fill(hdc, MakeRect(cx - i, cy - 2 + i, cx + i + 1, cy - 1 + i), k); break;
+        case 1: Fill(hdc, MakeRect(cx - i, cy + 1 - i, cx + i + 1, cy + 2 - i), k); break;
+        case 2: Fill(hdc, MakeRect(cx - 2 + i, cy - i, cx - 1 + i, cy + i + 1), k); break;
+        default: Fill(hdc, MakeRect(cx + 1 - i, cy - i, cx + 2 - i, cy + i + 1), k); break;
         }
     }
 }
@@ -89,21 +84,21 @@ void PaintBar(Window* w, HDC hdc, bool vert) {
     Parts p = Layout(w, vert);
     COLORREF k = GetSysColor(COLOR_WINDOWFRAME);
     // The bar's outer edge sits on the window frame; its inner edge is a line.
-    RECT outer = vert ? R(p.bar.left - 1, p.bar.top - 1, p.bar.right + 1, p.bar.bottom + 1)
-                      : R(p.bar.left - 1, p.bar.top - 1, p.bar.right + 1, p.bar.bottom + 1);
+    RECT outer = vert ? MakeRect(p.bar.left - 1, p.bar.top - 1, p.bar.right + 1, p.bar.bottom + 1)
+                      : MakeRect(p.bar.left - 1, p.bar.top - 1, p.bar.right + 1, p.bar.bottom + 1);
     Fill(hdc, p.bar, GetSysColor(COLOR_SCROLLBAR));
     Frame(hdc, outer, k);
     for (const RECT* a : {&p.arrow1, &p.arrow2}) {
         Fill(hdc, *a, GetSysColor(COLOR_WINDOW));
-        Frame(hdc, vert ? R(a->left - 1, a->top - 1, a->right + 1, a->bottom + 1)
-                        : R(a->left - 1, a->top - 1, a->right + 1, a->bottom + 1), k);
+        Frame(hdc, vert ? MakeRect(a->left - 1, a->top - 1, a->right + 1, a->bottom + 1)
+                        : MakeRect(a->left - 1, a->top - 1, a->right + 1, a->bottom + 1), k);
     }
     ArrowGlyph(hdc, p.arrow1, vert ? 0 : 2);
     ArrowGlyph(hdc, p.arrow2, vert ? 1 : 3);
     if (p.thumbLen > 2) {
         Fill(hdc, p.thumb, GetSysColor(COLOR_WINDOW));
-        Frame(hdc, vert ? R(p.thumb.left - 1, p.thumb.top - 1, p.thumb.right + 1, p.thumb.bottom)
-                        : R(p.thumb.left - 1, p.thumb.top - 1, p.thumb.right, p.thumb.bottom + 1), k);
+        Frame(hdc, vert ? MakeRect(p.thumb.left - 1, p.thumb.top - 1, p.thumb.right + 1, p.thumb.bottom)
+                        : MakeRect(p.thumb.left - 1, p.thumb.top - 1, p.thumb.right, p.thumb.bottom + 1), k);
     }
 }
 
@@ -135,7 +130,7 @@ void PaintScrollBars(Window* w, HDC hdc) {
     if (v) PaintBar(w, hdc, true);
     if (h) PaintBar(w, hdc, false);
     if (v && h) {
-        RECT corner = R(w->client.right, w->client.bottom, w->client.right + GetSystemMetrics(SM_CXVSCROLL) - 1,
+        RECT corner = MakeRect(w->client.right, w->client.bottom, w->client.right + GetSystemMetrics(SM_CXVSCROLL) - 1,
                         w->client.bottom + GetSystemMetrics(SM_CYHSCROLL) - 1);
         Fill(hdc, corner, GetSysColor(COLOR_SCROLLBAR));
     }

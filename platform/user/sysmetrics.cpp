@@ -30,7 +30,7 @@ constexpr COLORREF kDefaultColors[COLOR_COUNT] = {
 
 struct ColorInit {
     ColorInit() {
-        for (int i = 0; i < COLOR_COUNT; ++i) S().sysColors[i] = kDefaultColors[i];
+        for (int i = 0; i < COLOR_COUNT; ++i) WmState().sysColors[i] = kDefaultColors[i];
     }
 };
 
@@ -68,7 +68,7 @@ int GetSystemMetrics(int i) {
     case SM_CYVSCROLL: return 17;
     case SM_CXHSCROLL: return 17;
     case SM_DEBUG: return 0;
-    case SM_SWAPBUTTON: return S().swapButtons ? 1 : 0;
+    case SM_SWAPBUTTON: return WmState().swapButtons ? 1 : 0;
     case SM_CXMIN: return 100;
     case SM_CYMIN: return 27;
     case SM_CXSIZE: return 18;
@@ -84,23 +84,23 @@ int GetSystemMetrics(int i) {
 COLORREF GetSysColor(int i) {
     EnsureColors();
     if (i < 0 || i >= COLOR_COUNT) return 0;
-    return S().sysColors[i];
+    return WmState().sysColors[i];
 }
 
 void SetSysColors(int n, const int* which, const COLORREF* values) {
     EnsureColors();
     if (!which || !values) return;
     for (int k = 0; k < n; ++k)
-        if (which[k] >= 0 && which[k] < COLOR_COUNT) S().sysColors[which[k]] = values[k] & 0xFFFFFF;
+        if (which[k] >= 0 && which[k] < COLOR_COUNT) WmState().sysColors[which[k]] = values[k] & 0xFFFFFF;
     SendMessage(0xFFFF, WM_SYSCOLORCHANGE, 0, 0);
     InvalidateRect(0, nullptr, TRUE);
 }
 
 BOOL SwapMouseButton(BOOL swap) {
-    BOOL old = S().swapButtons ? TRUE : FALSE;
-    S().swapButtons = swap != 0;
+    BOOL old = WmState().swapButtons ? TRUE : FALSE;
+    WmState().swapButtons = swap != 0;
     return old;
 }
 
-WORD GetDoubleClickTime() { return S().dblClickTime; }
-void SetDoubleClickTime(WORD ms) { S().dblClickTime = ms ? ms : 500; }
+WORD GetDoubleClickTime() { return WmState().dblClickTime; }
+void SetDoubleClickTime(WORD ms) { WmState().dblClickTime = ms ? ms : 500; }

@@ -76,6 +76,9 @@ struct Window {
     std::uint32_t foreignId = 0;
 };
 
+// The class name other programs' windows answer with.
+constexpr const char* kForeignClassName = "qel:foreign";
+
 struct Timer {
     HWND hwnd = 0;
     WORD id = 0;
@@ -134,22 +137,28 @@ struct State {
     COLORREF sysColors[COLOR_COUNT]{};
 };
 
-State& S();
+// The window manager's one state.
+State& WmState();
+// Another name for WmState(), used by the shell's in-process tests.
+inline State& S() { return WmState(); }
+
+// The window record (window.cpp).
 Window* Find(HWND hwnd);
 Window* TopLevelOf(Window* w);
 bool IsTop(const Window* w);  // not a child
-// Screen coordinates of the window's top-left corner and of its client origin.
-POINT WindowOrigin(const Window* w);
-POINT ClientOrigin(const Window* w);
-// Position of the window's top-left corner in its top-level surface.
-POINT SurfaceOffset(const Window* w);
 bool ReallyVisible(const Window* w);  // it and all its ancestors visible
-RECT ClientRectOf(const Window* w);   // 0,0-based
-
+// A handle no window has.
+HWND NewHandle();
+void RemoveHandle(std::vector<HWND>& list, HWND h);
 // Calls the window's procedure, counting the nesting for InSendMessage.
 LONG Call(HWND hwnd, WORD msg, WORD wParam, LONG lParam);
+// Destroys every window and forgets classes, messages and timers (tests).
+void ResetForTests();
 
-// Geometry (window.cpp).
+// Classes (class.cpp).
+std::shared_ptr<WndClass> FindClass(LPCSTR name);
+
+// The frame: the style's division of the window rectangle (frame.cpp).
 void RecalcClient(Window* w);
 int CaptionHeight(const Window* w);
 struct FrameMetrics {
@@ -166,11 +175,54 @@ FrameMetrics FrameOf(const Window* w);
 // box bits, or an overlapped window with a sizing frame, which has both.
 bool HasMinimizeBox(DWORD style);
 bool HasMaximizeBox(DWORD style);
+
+// Positions, sizes, show states and stacking (winpos.cpp).
+// Screen coordinates of the window's top-left corner and of its client origin.
+POINT WindowOrigin(const Window* w);
+POINT ClientOrigin(const Window* w);
+// Position of the window's top-left corner in its top-level surface.
+POINT SurfaceOffset(const Window* w);
+RECT ClientRectOf(const Window* w);   // 0,0-based
 void SetWindowRectInternal(Window* w, const RECT& r, bool notify, bool repaint);
+void SendSize(Window* w);
+void SendMove(Window* w);
+// Raises a top-level window and then its owned windows above it.
+void RaiseTopLevel(Window* w);
+
+// How windows stand to each other (relations.cpp).
+// The list w is kept in among its siblings, front first.
+std::vector<HWND>& SiblingList(Window* w);
+// h is root or lies inside it.
+bool InSubtree(HWND root, HWND h);
+HWND MouseWindowAt(POINT pt);
+
+// Focus, activation, capture and modal windows (focus.cpp).
 // byDisplay: the display made the change (its window manager focused the
 // window), so it is not asked to again.
 void ActivateInternal(HWND hwnd, WORD how, bool byDisplay = false);
-void DestroyCaretIfOwned(HWND hwnd);
+// The top-level window to activate when hwnd goes away or hides.
+HWND NextToActivate(HWND leaving);
+// Input to w is refused: a system-modal window elsewhere, or w or an
+// ancestor disabled.
+bool BlockedByModal(Window* w);
+// A click on a window that a modal dialog disables brings the dialog forward.
+void BringModalForward(Window* w);
+
+// Other programs' windows, refreshed from the backend (foreign.cpp).
+void SyncForeignWindows();
+
+// What the display reports (display.cpp).
+void HandleBackendEvent(const BackendEvent& ev);
+
+// Keyboard and mouse input (input.cpp).
+void QueueKeyEvent(const BackendEvent& ev);
+void QueueMouseEvent(const BackendEvent& ev);
+// The key state follows each input message as the program takes it.
+void NoteInputTaken(const QueuedMsg& q);
+
+// The queue (message.cpp).
+DWORD Now();
+void KillTimersOf(HWND hwnd);
 
 // Painting (paint.cpp).
 void InvalidateInternal(Window* w, const RECT* clientRect, bool erase, bool children);
@@ -192,6 +244,7 @@ void CaretBeforeDraw(HWND hwnd);
 void CaretTimerTick();
 std::optional<DWORD> CaretDeadline();
 HWND CaretWindow();
+void DestroyCaretIfOwned(HWND hwnd);
 
 // Cursors and icons (cursor.cpp).
 const CursorImage* CursorImageOf(HCURSOR h);
@@ -201,18 +254,5 @@ HCURSOR StandardCursor(int id);
 // Default processing (defproc.cpp).
 int HitTest(Window* w, POINT screenPt);
 void DoSysCommand(Window* w, WORD cmd, LONG lParam);
-
-// Other programs' windows, refreshed from the backend (window.cpp).
-void SyncForeignWindows();
-
-HWND MouseWindowAt(POINT pt);
-
-// Destroys every window and forgets classes, messages and timers (tests).
-void ResetForTests();
-
-// The queue (message.cpp).
-void HandleBackendEvent(const BackendEvent& ev);
-DWORD Now();
-void KillTimersOf(HWND hwnd);
 
 }  // namespace qel::user

@@ -42,11 +42,6 @@ std::string Text(HWND hwnd) {
     return s;
 }
 
-RECT R(int l, int t, int r, int b) {
-    return RECT{static_cast<std::int16_t>(l), static_cast<std::int16_t>(t), static_cast<std::int16_t>(r),
-                static_cast<std::int16_t>(b)};
-}
-
 void Paint(HWND hwnd, HDC hdc) {
     Button& b = Buttons().Get(hwnd);
     DWORD type = Type(hwnd);
@@ -75,12 +70,12 @@ void Paint(HWND hwnd, HDC hdc) {
         int thick = def ? 2 : 1;
         // The black frame with rounded corners: each corner pixel left out.
         // The default button's frame is two pixels thick.
-        FillRectColor(hdc, R(1, 0, w - 1, 1), frame);
-        FillRectColor(hdc, R(1, h - 1, w - 1, h), frame);
-        FillRectColor(hdc, R(0, 1, 1, h - 1), frame);
-        FillRectColor(hdc, R(w - 1, 1, w, h - 1), frame);
-        if (def) FrameRectColor(hdc, R(1, 1, w - 1, h - 1), frame, 1);
-        RECT inner = R(thick, thick, w - thick, h - thick);
+        FillRectColor(hdc, MakeRect(1, 0, w - 1, 1), frame);
+        FillRectColor(hdc, MakeRect(1, h - 1, w - 1, h), frame);
+        FillRectColor(hdc, MakeRect(0, 1, 1, h - 1), frame);
+        FillRectColor(hdc, MakeRect(w - 1, 1, w, h - 1), frame);
+        if (def) FrameRectColor(hdc, MakeRect(1, 1, w - 1, h - 1), frame, 1);
+        RECT inner = MakeRect(thick, thick, w - thick, h - thick);
         if (b.highlight) {
             FillRectColor(hdc, inner, RGB(0, 0, 0));
             ink = enabled ? RGB(255, 255, 255) : GrayColor();
@@ -88,14 +83,14 @@ void Paint(HWND hwnd, HDC hdc) {
         SetTextColor(hdc, ink);
         int tx = (w - tw) / 2, ty = (h - th) / 2;
         DrawMnemonicText(hdc, tx, ty, text);
-        if (b.focus) DrawFocusFrame(hdc, R(tx - 2, ty, tx + tw + 2, ty + th));
+        if (b.focus) DrawFocusFrame(hdc, MakeRect(tx - 2, ty, tx + tw + 2, ty + th));
         return;
     }
     if (type == BS_GROUPBOX) {
         int mid = th / 2;
-        FrameRectColor(hdc, R(0, mid, rc.right, rc.bottom), frame, 1);
+        FrameRectColor(hdc, MakeRect(0, mid, rc.right, rc.bottom), frame, 1);
         if (!text.empty()) {
-            RECT gap = R(6, 0, 6 + tw + 4, th);
+            RECT gap = MakeRect(6, 0, 6 + tw + 4, th);
             if (bg) FillRect(hdc, &gap, bg);
             else FillRectColor(hdc, gap, back);
             SetTextColor(hdc, ink);
@@ -109,7 +104,7 @@ void Paint(HWND hwnd, HDC hdc) {
         bool leftText = (Style(hwnd) & BS_LEFTTEXT) != 0;
         int by = (rc.bottom - box) / 2;
         int bx = leftText ? rc.right - box : 0;
-        RECT br = R(bx, by, bx + box, by + box);
+        RECT br = MakeRect(bx, by, bx + box, by + box);
         if (IsCheck(type)) {
             FillRectColor(hdc, br, RGB(255, 255, 255));
             FrameRectColor(hdc, br, enabled ? frame : GrayColor(), b.highlight ? 2 : 1);
@@ -145,7 +140,7 @@ void Paint(HWND hwnd, HDC hdc) {
         int tx = leftText ? bx - 4 - tw : box + 4;
         int ty = (rc.bottom - th) / 2;
         DrawMnemonicText(hdc, tx, ty, text);
-        if (b.focus) DrawFocusFrame(hdc, R(tx - 1, ty, tx + tw + 1, ty + th));
+        if (b.focus) DrawFocusFrame(hdc, MakeRect(tx - 1, ty, tx + tw + 1, ty + th));
         return;
     }
     // Owner-draw and other kinds: the frame and the text.

@@ -14,7 +14,7 @@ struct Clip {
     std::map<WORD, HANDLE> data;
 };
 
-Clip& C() {
+Clip& ClipboardState() {
     static Clip c;
     return c;
 }
@@ -22,7 +22,7 @@ Clip& C() {
 }  // namespace
 
 BOOL OpenClipboard(HWND hwnd) {
-    Clip& c = C();
+    Clip& c = ClipboardState();
     if (c.open) return FALSE;
     c.open = true;
     c.opener = hwnd;
@@ -30,14 +30,14 @@ BOOL OpenClipboard(HWND hwnd) {
 }
 
 BOOL CloseClipboard() {
-    Clip& c = C();
+    Clip& c = ClipboardState();
     if (!c.open) return FALSE;
     c.open = false;
     return TRUE;
 }
 
 BOOL EmptyClipboard() {
-    Clip& c = C();
+    Clip& c = ClipboardState();
     if (!c.open) return FALSE;
     for (auto& [f, h] : c.data) GlobalFree(h);
     c.data.clear();
@@ -46,7 +46,7 @@ BOOL EmptyClipboard() {
 }
 
 HANDLE SetClipboardData(WORD wFormat, HANDLE hMem) {
-    Clip& c = C();
+    Clip& c = ClipboardState();
     if (!c.open || !hMem) return 0;
     auto it = c.data.find(wFormat);
     if (it != c.data.end() && it->second != hMem) GlobalFree(it->second);
@@ -55,15 +55,15 @@ HANDLE SetClipboardData(WORD wFormat, HANDLE hMem) {
 }
 
 HANDLE GetClipboardData(WORD wFormat) {
-    Clip& c = C();
+    Clip& c = ClipboardState();
     if (!c.open) return 0;
     auto it = c.data.find(wFormat);
     if (it != c.data.end()) return it->second;
     return 0;
 }
 
-BOOL IsClipboardFormatAvailable(WORD wFormat) { return C().data.count(wFormat) ? TRUE : FALSE; }
+BOOL IsClipboardFormatAvailable(WORD wFormat) { return ClipboardState().data.count(wFormat) ? TRUE : FALSE; }
 
-int CountClipboardFormats() { return static_cast<int>(C().data.size()); }
+int CountClipboardFormats() { return static_cast<int>(ClipboardState().data.size()); }
 
-HWND GetClipboardOwner() { return C().owner; }
+HWND GetClipboardOwner() { return ClipboardState().owner; }

@@ -69,8 +69,8 @@ Geometry Measure(HWND hwnd, int pos) {
 }
 
 RECT Span(const Geometry& g, int a, int b) {
-    if (g.vert) return RECT{0, static_cast<std::int16_t>(a), static_cast<std::int16_t>(g.breadth), static_cast<std::int16_t>(b)};
-    return RECT{static_cast<std::int16_t>(a), 0, static_cast<std::int16_t>(b), static_cast<std::int16_t>(g.breadth)};
+    if (g.vert) return MakeRect(0, a, g.breadth, b);
+    return MakeRect(a, 0, b, g.breadth);
 }
 
 int ShownPos(HWND hwnd) {

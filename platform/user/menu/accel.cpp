@@ -19,7 +19,7 @@ struct Tables {
     HACCEL next = 0x0201;
 };
 
-Tables& T() {
+Tables& AccelTables() {
     static Tables t;
     return t;
 }
@@ -45,7 +45,7 @@ bool Matches(const AccelEntry& e, const MSG& msg) {
 
 HACCEL LoadAcceleratorsIndirect(const AccelTable* lpTable) {
     if (!lpTable) return 0;
-    auto& t = T();
+    auto& t = AccelTables();
     auto found = t.loaded.find(lpTable);
     if (found != t.loaded.end()) return found->second;
     while (t.next == 0 || t.tables.count(t.next)) ++t.next;
@@ -64,7 +64,7 @@ HACCEL LoadAccelerators(HINSTANCE hInstance, LPCSTR lpTableName) {
 
 int TranslateAccelerator(HWND hwnd, HACCEL hAccTable, LPMSG lpMsg) {
     if (!lpMsg || !IsWindow(hwnd)) return 0;
-    auto& t = T();
+    auto& t = AccelTables();
     auto table = t.tables.find(hAccTable);
     if (table == t.tables.end()) return 0;
     for (const AccelEntry& e : table->second) {

@@ -19,7 +19,7 @@ struct Store {
     HMENU next = 0x0101;
 };
 
-Store& St() {
+Store& MenuStore() {
     static Store s;
     return s;
 }
@@ -60,13 +60,13 @@ bool Item::IsPopup() const { return (flags & MF_POPUP) != 0; }
 bool Item::IsSeparator() const { return (flags & MF_SEPARATOR) != 0; }
 
 Menu* Find(HMENU hMenu) {
-    auto& s = St();
+    auto& s = MenuStore();
     auto it = s.menus.find(hMenu);
     return it == s.menus.end() ? nullptr : it->second.get();
 }
 
 HMENU NewMenu(bool popup) {
-    auto& s = St();
+    auto& s = MenuStore();
     while (s.next == 0 || s.menus.count(s.next)) ++s.next;
     HMENU h = s.next++;
     auto m = std::make_unique<Menu>();
@@ -77,7 +77,7 @@ HMENU NewMenu(bool popup) {
 }
 
 void Destroy(HMENU hMenu) {
-    auto& s = St();
+    auto& s = MenuStore();
     auto it = s.menus.find(hMenu);
     if (it == s.menus.end()) return;
     std::unique_ptr<Menu> m = std::move(it->second);

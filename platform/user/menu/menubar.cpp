@@ -20,11 +20,6 @@ namespace {
 
 constexpr const char* kPopupClass = "#32768";
 
-RECT R(int l, int t, int r, int b) {
-    return RECT{static_cast<std::int16_t>(l), static_cast<std::int16_t>(t), static_cast<std::int16_t>(r),
-                static_cast<std::int16_t>(b)};
-}
-
 HDC MeasureDC() {
     static HDC dc = [] {
         HDC d = CreateCompatibleDC(0);
@@ -60,7 +55,7 @@ std::vector<RECT> BarLayout(HMENU hMenu, int width, int* height) {
                 x = 0;
                 y += row;
             }
-            out.push_back(R(x, y, x + w, y + row - 1));
+            out.push_back(MakeRect(x, y, x + w, y + row - 1));
             x += w;
         }
     }
@@ -86,7 +81,7 @@ void PaintBar(HWND hwnd, HDC hdc, const RECT& bar) {
     Menu* m = Find(h);
     controls::FillRectColor(hdc, bar, GetSysColor(COLOR_MENU));
     // The line that parts the bar from the client area.
-    controls::FillRectColor(hdc, R(bar.left, bar.bottom - 1, bar.right, bar.bottom), RGB(0, 0, 0));
+    controls::FillRectColor(hdc, MakeRect(bar.left, bar.bottom - 1, bar.right, bar.bottom), RGB(0, 0, 0));
     if (!m) return;
     HGDIOBJ oldFont = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
     SetBkMode(hdc, TRANSPARENT);
@@ -150,7 +145,7 @@ RECT BarItemScreenRect(HWND hwnd, int index) {
     RECT cr;
     GetClientRect(hwnd, &cr);
     std::vector<RECT> rects = BarLayout(h, cr.right, nullptr);
-    RECT r = index >= 0 && index < static_cast<int>(rects.size()) ? rects[index] : R(0, 0, 0, 0);
+    RECT r = index >= 0 && index < static_cast<int>(rects.size()) ? rects[index] : RECT{};
     OffsetRect(&r, o.x, o.y);
     return r;
 }
@@ -189,7 +184,7 @@ std::vector<RECT> PopupLayout(HMENU hMenu, int* width, int* height) {
     if (m) {
         for (const Item& it : m->items) {
             int h = it.IsSeparator() ? ItemHeight() / 2 : ItemHeight();
-            out.push_back(R(1, y, w - 1, y + h));
+            out.push_back(MakeRect(1, y, w - 1, y + h));
             y += h;
         }
     }
@@ -217,7 +212,7 @@ void PaintPopup(HWND hwnd, HDC hdc) {
         RECT r = v.rects[i];
         if (item.IsSeparator()) {
             int y = (r.top + r.bottom) / 2;
-            controls::FillRectColor(hdc, R(r.left, y, r.right, y + 1), RGB(0, 0, 0));
+            controls::FillRectColor(hdc, MakeRect(r.left, y, r.right, y + 1), RGB(0, 0, 0));
             continue;
         }
         bool sel = static_cast<int>(i) == v.sel;
@@ -246,7 +241,7 @@ void PaintPopup(HWND hwnd, HDC hdc) {
             int kw = TextWidth(key);
             TextOut(hdc, r.right - cx - kw, ty, key.c_str(), static_cast<int>(key.size()));
         }
-        if (item.IsPopup()) controls::DrawArrow(hdc, R(r.right - cx, r.top, r.right, r.bottom), 3, ink);
+        if (item.IsPopup()) controls::DrawArrow(hdc, MakeRect(r.right - cx, r.top, r.right, r.bottom), 3, ink);
     }
 }
 
@@ -279,7 +274,7 @@ std::vector<HWND> OpenPopups() { return g_open; }
 
 RECT PopupItemRect(HWND popup, int index) {
     auto it = Views().find(popup);
-    if (it == Views().end() || index < 0 || index >= static_cast<int>(it->second.rects.size())) return R(0, 0, 0, 0);
+    if (it == Views().end() || index < 0 || index >= static_cast<int>(it->second.rects.size())) return RECT{};
     return it->second.rects[index];
 }
 

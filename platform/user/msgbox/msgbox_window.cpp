@@ -53,11 +53,6 @@ LPCSTR IconName(WORD type) {
     }
 }
 
-RECT R(int l, int t, int r, int b) {
-    return RECT{static_cast<std::int16_t>(l), static_cast<std::int16_t>(t), static_cast<std::int16_t>(r),
-                static_cast<std::int16_t>(b)};
-}
-
 void Layout(HWND hDlg, Box& box) {
     int cx = controls::SysCharWidth(), cy = controls::SysCharHeight();
     HINSTANCE inst = static_cast<HINSTANCE>(GetWindowWord(hDlg, GWW_HINSTANCE));
@@ -84,7 +79,7 @@ void Layout(HWND hDlg, Box& box) {
         widest = std::max<int>(widest, LOWORD(GetTextExtent(dc, box.text.c_str() + start, static_cast<int>(len))));
         start = end + 1;
     }
-    RECT tr = R(0, 0, std::min(maxText, widest + 1), 0);
+    RECT tr = MakeRect(0, 0, std::min(maxText, widest + 1), 0);
     DrawText(dc, box.text.c_str(), static_cast<int>(box.text.size()), &tr,
              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     int bw = cx * 10;
@@ -103,7 +98,7 @@ void Layout(HWND hDlg, Box& box) {
     int top = cy;
     int clientH = top + bodyH + cy + bh + cy * 3 / 4;
 
-    box.iconRect = R(margin, top + (bodyH - iconH) / 2, margin + iconW, top + (bodyH - iconH) / 2 + iconH);
+    box.iconRect = MakeRect(margin, top + (bodyH - iconH) / 2, margin + iconW, top + (bodyH - iconH) / 2 + iconH);
     int textTop = top + (bodyH - textH) / 2;
     CreateWindow("static", box.text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textLeft, textTop,
                  textW, textH, hDlg, kTextId, inst, nullptr);
@@ -121,7 +116,7 @@ void Layout(HWND hDlg, Box& box) {
     GetClientRect(hDlg, &cr);
     int w = clientW + (wr.right - wr.left) - (cr.right - cr.left);
     int h = clientH + (wr.bottom - wr.top) - (cr.bottom - cr.top);
-    RECT area = R(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    RECT area = MakeRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     if (box.owner && IsWindowVisible(box.owner) && !IsIconic(box.owner)) GetWindowRect(box.owner, &area);
     int x = (area.left + area.right - w) / 2, y = (area.top + area.bottom - h) / 2;
     x = std::clamp(x, 0, std::max(0, GetSystemMetrics(SM_CXSCREEN) - w));

@@ -5,10 +5,7 @@ using namespace wmtest;
 
 namespace {
 
-RECT R(int l, int t, int r, int b) {
-    return RECT{static_cast<std::int16_t>(l), static_cast<std::int16_t>(t), static_cast<std::int16_t>(r),
-                static_cast<std::int16_t>(b)};
-}
+constexpr auto R = qel::MakeRect;
 bool Same(const RECT& a, const RECT& b) { return EqualRect(&a, &b); }
 
 TEST(Rects, IntersectUnionSubtractAndPoints) {
@@ -45,6 +42,29 @@ TEST(Rects, IntersectUnionSubtractAndPoints) {
     EXPECT_TRUE(Same(r, R(0, 0, 14, 4)));
     SetRectEmpty(&r);
     EXPECT_TRUE(IsRectEmpty(&r));
+}
+
+// Coordinates past 16 bits: MakeRect wraps them as SetRect does, the clamped
+// form (a display server's coordinates) holds them at the ends of the range.
+TEST(Rects, BuiltFromIntsWrappedOrClamped) {
+    struct Case {
+        int l, t, r, b;
+        RECT wrapped, clamped;
+    } cases[] = {
+        {1, 2, 3, 4, {1, 2, 3, 4}, {1, 2, 3, 4}},
+        {-40000, 0, 40000, 70000, {25536, 0, -25536, 4464}, {-32768, 0, 32767, 32767}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(Same(qel::MakeRect(c.l, c.t, c.r, c.b), c.wrapped)) << c.l;
+        EXPECT_TRUE(Same(qel::MakeRectClamped(c.l, c.t, c.r, c.b), c.clamped)) << c.l;
+        RECT set;
+        SetRect(&set, c.l, c.t, c.r, c.b);
+        EXPECT_TRUE(Same(set, c.wrapped)) << c.l;
+    }
+    RECT r = R(0, 0, 10, 10);
+    EXPECT_TRUE(qel::RectContains(r, 9, 0));
+    EXPECT_FALSE(qel::RectContains(r, 0, 10)) << "right and bottom are outside";
+    EXPECT_FALSE(qel::RectContains(r, 65541, 5)) << "65541 would wrap to 5";
 }
 
 TEST_F(WmTest, MetricsFollowTheScreenAndColoursCanChange) {

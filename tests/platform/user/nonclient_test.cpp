@@ -10,7 +10,7 @@ namespace {
 struct Calls {
     std::vector<std::string> seen;
 };
-Calls& C() {
+Calls& HookCalls() {
     static Calls c;
     return c;
 }
@@ -21,19 +21,19 @@ protected:
     void SetUp() override {
         WmTest::SetUp();
         saved = qel::GetMenuHooks();
-        C() = Calls{};
+        HookCalls() = Calls{};
         qel::MenuHooks h;
         h.menuBarHeight = [](HWND, int) { return 18; };
         h.paintMenuBar = [](HWND, HDC, const RECT& r) {
-            C().seen.push_back("paint " + std::to_string(r.top) + "-" + std::to_string(r.bottom));
+            HookCalls().seen.push_back("paint " + std::to_string(r.top) + "-" + std::to_string(r.bottom));
         };
         h.trackMenuBar = [](HWND, int how, LONG arg) {
-            C().seen.push_back("bar " + std::to_string(how) + " " + std::to_string(arg & 0xFF));
+            HookCalls().seen.push_back("bar " + std::to_string(how) + " " + std::to_string(arg & 0xFF));
         };
         h.trackSystemMenu = [](HWND, POINT, bool byKeyboard) {
-            C().seen.push_back(std::string("sys ") + (byKeyboard ? "key" : "mouse"));
+            HookCalls().seen.push_back(std::string("sys ") + (byKeyboard ? "key" : "mouse"));
         };
-        h.destroyWindowMenus = [](HWND) { C().seen.push_back("destroy menus"); };
+        h.destroyWindowMenus = [](HWND) { HookCalls().seen.push_back("destroy menus"); };
         qel::SetMenuHooks(h);
     }
     void TearDown() override {
@@ -41,7 +41,7 @@ protected:
         WmTest::TearDown();
     }
     bool Saw(const std::string& s) {
-        return std::find(C().seen.begin(), C().seen.end(), s) != C().seen.end();
+        return std::find(HookCalls().seen.begin(), HookCalls().seen.end(), s) != HookCalls().seen.end();
     }
 };
 
