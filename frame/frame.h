@@ -1,11 +1,20 @@
-// The shell frame: start-up pieces, the main window with its clock line and
-// title stack, the fonts and text sizes, row spacing and the wait cursor.
-// Shared by the shell and the editor.
+// The shell frame: the start-up both programs share, the message loop, the
+// main window with its clock line and title stack (painting and clicks),
+// the fonts and text sizes, row spacing and the wait cursor. Shared by the
+// shell and the editor; a program tells the frame what is its own through
+// a FrameProgram table at start-up.
+//
+// The frame knows the item list only as a child window (hwndList) and the
+// messages it sends it; the item list builds on the frame, never the other
+// way round.
 #pragma once
 
 #include "platform/types.h"
+#include "resources/frame/frame_resources.h"
 
-// ---- Process-wide state -------------------------------------------------------
+// ---- State owned by the frame ---------------------------------------------------
+// Other subsystems read these; they change them only through the frame's
+// calls below (SetWindowState, LeaveZoom, SetFolderChanged...).
 
 extern HINSTANCE hInst;
 extern HWND hwndMain;
@@ -17,10 +26,13 @@ extern BOOL fSaverOn;
 extern BOOL fMinimizeOnRun;
 
 // Input gate: clicks count only when both windows painted since the last
-// change of folder.
+// change of folder. The frame's paint sets fFramePainted, the list's paint
+// calls ListPainted(); a change of folder calls FolderChanged().
 extern BOOL fReady;
 extern BOOL fFramePainted;
 extern BOOL fListPainted;
+void ListPainted();
+void FolderChanged();
 
 // Weekday names (strings 400..406) and month names (420..431).
 extern char aszWeekday[7][50];
@@ -42,19 +54,11 @@ extern WORD wDateWidth;
 extern BYTE abProgramIconBlock[68];
 extern BYTE abFolderIconBlock[68];
 
-// ---- Strings of the frame -----------------------------------------------------
-
-constexpr WORD IDS_ABOUT = 301;
-constexpr WORD IDS_FACENAME = 380;
-constexpr WORD IDS_SUNDAY = 400;
-constexpr WORD IDS_JANUARY = 420;
-constexpr WORD IDS_DEFAULTCFG = 464;
-constexpr WORD IDS_INTL = 493;
-constexpr WORD IDS_IDATE = 494;
-constexpr WORD IDS_ITIME = 495;
-constexpr WORD IDS_S1159 = 496;
-constexpr WORD IDS_S2359 = 497;
-constexpr WORD IDS_STIME = 499;
+// The saver's picture, aspect-corrected at start.
+extern HBITMAP hbmSaver;
+extern int cxSaver, cySaver;
+// The accelerator table of the loop.
+extern HACCEL hAccel;
 
 constexpr WORD IDM_ABOUT = 301;
 constexpr WORD IDM_SYSSEPARATOR = 999;
@@ -66,7 +70,74 @@ constexpr int TIMER_IDLE = 7;
 constexpr int TIMER_SAVER = 8;
 constexpr WORD IDLE_PERIOD = 65535;
 
-// ---- Start-up -----------------------------------------------------------------
+// The frame's private message to its item list.
+constexpr WORD WM_LAYOUTLIST = 0x0401;  // WM_USER + 1: lay the rows out again
+
+// ---- What a program tells the frame -----------------------------------------------
+// Every member may be null: the frame then does nothing for it.
+
+struct FrameHooks {
+    // WM_COMMAND from a menu, or from an accelerator while not iconic.
+    WORD (*Command)(HWND hwnd, WORD wCmd) = nullptr;
+    // WM_INITMENU.
+    void (*InitMenu)(HMENU hMenu) = nullptr;
+    // "About..." of the system menu.
+    void (*AboutBox)(HWND hwnd) = nullptr;
+    // WM_SIZE to normal from an icon: TRUE when the program zoomed the
+    // window instead (the layout then follows that size).
+    BOOL (*OpenedFromIcon)(HWND hwnd) = nullptr;
+    // Timer 6.
+    void (*CensusTimer)() = nullptr;
+    // The screen saver: timers 7 and 8, and its end when input arrives
+    // while it shows.
+    void (*SaverTimer)(WORD wId) = nullptr;
+    void (*EndSaver)() = nullptr;
+    // The folder shown changed through the title stack (after a title click).
+    void (*FolderShown)() = nullptr;
+    // WM_CLOSE and WM_QUERYENDSESSION: null for the default handling.
+    LONG (*Close)(HWND hwnd) = nullptr;
+    LONG (*QueryEndSession)(HWND hwnd) = nullptr;
+    // WM_MOUSEMOVE in the main window, before the default handling.
+    void (*MouseMove)(HWND hwnd) = nullptr;
+};
+
+struct FrameProgram {
+    BOOL fEditor;
+    LPCSTR szProduct;      // "Corvane", "Tessmar": captions of messages
+    LPCSTR szMainClass;    // "Corvane:Main"
+    LPCSTR szListClass;    // "Corvane:Child"
+    LPCSTR szMenu;         // the classes' menu resource
+    BOOL fClassCursor;     // the classes carry the arrow cursor
+    WNDPROC lpfnList;      // the item list's window procedure
+    void (*RegisterResources)(HINSTANCE hInst);  // the program's own tables
+    FrameHooks hooks;
+};
+
+// The program running on the frame (set by FrameStartup).
+const FrameProgram& CurrentProgram();
+// Replaces the program's hooks (tests, and a program that installs a
+// subsystem's hooks after start-up).
+void SetFrameHooks(const FrameHooks& hooks);
+
+// ---- Start-up and the end ------------------------------------------------------------
+
+// What both programs do before they open a file: keep hInst, register the
+// store's, the frame's and the program's resources, start the store, and
+// InitApplication (classes, wait cursor, first fonts, accelerators, clock
+// names, [intl]). FALSE when a class cannot be registered.
+BOOL FrameStartup(HINSTANCE hInstance, const FrameProgram& prog);
+// "About..." below a separator in the main window's system menu.
+void AddAboutToSystemMenu();
+// After the main window exists and shows: the widest date, the saver's
+// picture, the item list, the first layout; fStarting ends.
+BOOL CreateFrameWindows();
+// The clock's timer when the clock is on, the clock's first snapshot, the
+// built-in icons and the idle timer.
+void StartFrameTimers();
+// The message loop; answers the quit message's wParam.
+int FrameRun();
+// Closes the file and frees the menu and the title stack.
+void FrameShutdown();
 
 // Room for a configuration file's name or the program's own path while the
 // name is worked out: a host path may be longer than the names DOS knew.
@@ -79,6 +150,10 @@ constexpr int CFGNAME_MAX = 260;
 // name came from the command line.
 BOOL CfgNameFromCmdLine(LPCSTR lpCmdLine, LPCSTR szModule, LPCSTR szDefaultName, LPSTR szOut,
                         int cchOut);
+// The same for the running program: its command line, its own path and
+// string 464; a name from the command line that exists comes back in full.
+// Empty when nothing can be opened.
+void ProgramCfgName(LPCSTR lpCmdLine, LPSTR szName, int cchName);
 
 // Loads the weekday and month names and reads the [intl] keys (strings from
 // hInstance's table).
@@ -93,8 +168,14 @@ BOOL IsInputMessage(WORD message);
 // What the loop does with one message before translating it: FALSE when it
 // is discarded. Re-arms the idle timer and ends the saver as input requires.
 BOOL FilterLoopMessage(const MSG* lpMsg);
-// The saver's end, called by the loop when input arrives while it shows.
-extern void (*pfnEndSaver)();
+
+// ---- Window state ---------------------------------------------------------------------
+
+// Follows a WM_SIZE or the show command at start.
+void SetWindowState(WORD wState);
+// A zoomed main window goes back to normal size (before a program starts
+// beside it).
+void LeaveZoom();
 
 // ---- Clock --------------------------------------------------------------------
 
@@ -161,27 +242,18 @@ WORD BeginWait();
 WORD EndWait();
 extern HCURSOR hcurWait;
 
-// Menu commands of the main window (lParam 0 or an accelerator). The shell's
-// command handler is installed by the program; it answers 1.
-extern WORD (*pfnShellCommand)(HWND hwnd, WORD wCmd);
-extern void (*pfnFindExecutive)(HMENU hMenu);
-extern void (*pfnSaverTimer)(WORD wId);  // timers 7 and 8
-extern void (*pfnCensusTimer)();          // timer 6
+// ---- Title stack ---------------------------------------------------------------
+// The store keeps the nodes (store/store.h); the frame paints them and acts
+// on clicks.
 
-// ---- Bitmaps ------------------------------------------------------------------
-
-// New height of a bitmap drawn for a 38:48 pixel aspect.
-int FitAspectHeight(int cy, int aspectX, int aspectY);
-HBITMAP FitAspect(HBITMAP hbm, int nStretchMode);
-WORD DrawBitmap(HDC hdc, HBITMAP hbm, int x, int y);
-
-// Hooks of later parts: the About box of the system menu, and the census on
-// opening from an icon (TRUE when it zoomed the window instead).
-extern void (*pfnAboutBox)(HWND hwnd);
-extern BOOL (*pfnOpenedFromIcon)(HWND hwnd);
-
-// The saver's picture, aspect-corrected at start.
-extern HBITMAP hbmSaver;
-extern int cxSaver, cySaver;
-// The accelerator table of the loop.
-extern HACCEL hAccel;
+// The main window's WM_LBUTTONDOWN: a click on a title box. Answers what
+// the window procedure answers.
+LONG TitleClick(HWND hwnd, WORD wParam, LONG lParam);
+// Back to the folder above (fToTop: to the top folder), as a click on its
+// title would; posted, so it happens after the key that asked for it.
+void GoBackFolder(BOOL fToTop);
+// The key-state records of the list's keyboard handler: taken at each key,
+// cleared by a title click.
+extern BOOL fShiftKey;
+extern BOOL fCtrlKey;
+void RecordModifierKeys();

@@ -1,11 +1,9 @@
-// The message loop's input filter and the bitmap helpers.
+// The message loop and its input filter.
 #include "frame/frame.h"
-#include "platform/gdi/gdi.h"
+#include "frame/frame_internal.h"
+#include "platform/user/menu/accel.h"
 #include "platform/user/message.h"
-#include "platform/user/paint.h"
 #include "platform/user/window.h"
-
-void (*pfnEndSaver)() = nullptr;
 
 BOOL IsInputMessage(WORD message) {
     return (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) ||
@@ -23,50 +21,20 @@ BOOL FilterLoopMessage(const MSG* lpMsg) {
         SetTimer(hwndMain, TIMER_IDLE, IDLE_PERIOD, nullptr);
     }
     if (fSaverOn) {
-        if (pfnEndSaver) pfnEndSaver();
+        if (Hooks().EndSaver) Hooks().EndSaver();
         return FALSE;
     }
     return TRUE;
 }
 
-HBITMAP FitAspect(HBITMAP hbm, int nStretchMode) {
-    HDC hdcScreen = GetDC(0);
-    const int ax = GetDeviceCaps(hdcScreen, ASPECTX);
-    const int ay = GetDeviceCaps(hdcScreen, ASPECTY);
-    if (38L * ay == 48L * ax || ay == 0) {
-        ReleaseDC(0, hdcScreen);
-        return hbm;
+int FrameRun() {
+    MSG msg{};
+    while (GetMessage(&msg, 0, 0, 0)) {
+        if (!FilterLoopMessage(&msg)) continue;
+        if (!TranslateAccelerator(hwndMain, hAccel, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
     }
-    BITMAP bm{};
-    GetObject(hbm, sizeof bm, &bm);
-    const int cyNew = FitAspectHeight(bm.bmHeight, ax, ay);
-    HBITMAP hbmNew = cyNew > 0 ? CreateBitmap(bm.bmWidth, cyNew, bm.bmPlanes, bm.bmBitsPixel, nullptr) : 0;
-    if (!hbmNew) {
-        ReleaseDC(0, hdcScreen);
-        return hbm;
-    }
-    HDC hdcSrc = CreateCompatibleDC(hdcScreen);
-    HDC hdcDst = CreateCompatibleDC(hdcScreen);
-    HGDIOBJ oldSrc = SelectObject(hdcSrc, hbm);
-    HGDIOBJ oldDst = SelectObject(hdcDst, hbmNew);
-    SetStretchBltMode(hdcDst, nStretchMode);
-    StretchBlt(hdcDst, 0, 0, bm.bmWidth, cyNew, hdcSrc, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
-    SelectObject(hdcSrc, oldSrc);
-    SelectObject(hdcDst, oldDst);
-    DeleteDC(hdcSrc);
-    DeleteDC(hdcDst);
-    ReleaseDC(0, hdcScreen);
-    DeleteObject(hbm);
-    return hbmNew;
-}
-
-WORD DrawBitmap(HDC hdc, HBITMAP hbm, int x, int y) {
-    BITMAP bm{};
-    GetObject(hbm, sizeof bm, &bm);
-    HDC hdcMem = CreateCompatibleDC(hdc);
-    HGDIOBJ old = SelectObject(hdcMem, hbm);
-    BitBlt(hdc, x, y, bm.bmWidth, bm.bmHeight, hdcMem, 0, 0, SRCCOPY);
-    SelectObject(hdcMem, old);
-    DeleteDC(hdcMem);
-    return 1;
+    return msg.wParam;
 }

@@ -1,8 +1,7 @@
 // The main window: its procedure, the clock line, the title stack, the row
 // spacing and the wait cursor.
 #include "frame/frame.h"
-#include "itemlist/helpdlg.h"
-#include "itemlist/itemlist.h"
+#include "frame/frame_internal.h"
 #include "platform/dos/dos.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
@@ -12,33 +11,13 @@
 #include "platform/user/paint.h"
 #include "platform/user/rect.h"
 #include "platform/user/window.h"
+#include "store/folderlock.h"
 #include "store/store.h"
 
-HINSTANCE hInst;
-HWND hwndMain;
-HWND hwndList;
-WORD wWinVersion = 2;
-WORD wWindowState;
-BOOL fStarting;
-BOOL fSaverOn;
-BOOL fMinimizeOnRun;
 BOOL fReady;
 BOOL fFramePainted;
 BOOL fListPainted;
-WORD wDateWidth;
-BYTE abProgramIconBlock[68];
-BYTE abFolderIconBlock[68];
 HCURSOR hcurWait;
-HBITMAP hbmSaver;
-int cxSaver, cySaver;
-HACCEL hAccel;
-
-WORD (*pfnShellCommand)(HWND hwnd, WORD wCmd) = nullptr;
-void (*pfnFindExecutive)(HMENU hMenu) = nullptr;
-void (*pfnSaverTimer)(WORD wId) = nullptr;
-void (*pfnCensusTimer)() = nullptr;
-void (*pfnAboutBox)(HWND hwnd) = nullptr;
-BOOL (*pfnOpenedFromIcon)(HWND hwnd) = nullptr;
 
 namespace {
 
@@ -142,6 +121,24 @@ void PaintFrame(HWND hwnd, HDC hdc) {
     fReady = fListPainted;
 }
 
+void ListPainted() {
+    fListPainted = TRUE;
+    fReady = fFramePainted;
+}
+
+void FolderChanged() {
+    fListPainted = FALSE;
+    fFramePainted = FALSE;
+}
+
+void SetWindowState(WORD wState) { wWindowState = wState; }
+
+void LeaveZoom() {
+    if (!hwndMain || wWindowState != 2) return;
+    SendMessage(hwndMain, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    wWindowState = 0;
+}
+
 void FrameTimer(WORD wId) {
     switch (wId) {
     case TIMER_CLOCK:
@@ -156,11 +153,11 @@ void FrameTimer(WORD wId) {
             InvalidateRect(hwndMain, &rcLine, TRUE);
         break;
     case TIMER_CENSUS:
-        if (pfnCensusTimer) pfnCensusTimer();
+        if (Hooks().CensusTimer) Hooks().CensusTimer();
         break;
     case TIMER_IDLE:
     case TIMER_SAVER:
-        if (pfnSaverTimer) pfnSaverTimer(wId);
+        if (Hooks().SaverTimer) Hooks().SaverTimer(wId);
         break;
     default:
         break;
@@ -171,13 +168,8 @@ WORD RecalcSpacing() {
     if (!hwndMain || !hwndList) return 0;
     RECT rc;
     GetClientRect(hwndMain, &rc);
-    WORD wItems = 0;
-    if (hCurDir) {
-        if (auto* fprDir = reinterpret_cast<DirRec*>(GlobalLock(hCurDir))) {
-            wItems = fprDir->wItemCount < MAX_ITEMS ? fprDir->wItemCount : MAX_ITEMS;
-            GlobalUnlock(hCurDir);
-        }
-    }
+    WORD wItems = FolderItemCount(hCurDir);
+    if (wItems > MAX_ITEMS) wItems = MAX_ITEMS;
     wRowGap = RowGapFor(rc.bottom - rc.top, wItems, wRowHeight, tmNormal.tmHeight, wTitleLevels,
                         (CfgGlobals.dwFlags & GS_DATETIME) != 0);
     PostMessage(hwndList, WM_LAYOUTLIST, 0, 0);
@@ -202,13 +194,13 @@ LONG MYWNDPROC(HWND hwnd, WORD message, WORD wParam, LONG lParam) {
     case WM_SIZE:
         if (fSaverOn) break;
         if (CfgGlobals.dwFlags & GS_DATETIME) InvalidateRect(hwnd, &rcLine, TRUE);
-        if (wParam == SIZENORMAL && wWindowState == 1 && pfnOpenedFromIcon &&
-            pfnOpenedFromIcon(hwnd)) {
+        if (wParam == SIZENORMAL && wWindowState == 1 && Hooks().OpenedFromIcon &&
+            Hooks().OpenedFromIcon(hwnd)) {
             // The census zooms the window instead; the layout follows that size.
             wWindowState = static_cast<WORD>(wParam);
             break;
         }
-        if (wParam <= SIZEFULLSCREEN) wWindowState = wParam;
+        if (wParam <= SIZEFULLSCREEN) SetWindowState(wParam);
         RecalcSpacing();
         break;
     case WM_ACTIVATE:
@@ -228,20 +220,13 @@ LONG MYWNDPROC(HWND hwnd, WORD message, WORD wParam, LONG lParam) {
         if (wWinVersion < 2) return 0;
         break;
     case WM_COMMAND:
-        if (lParam == 0 || (HIWORD(static_cast<DWORD>(lParam)) == 1 && !IsIconic(hwnd))) {
-            switch (wParam) {
-            case IDM_HELP:
-                ShowHelp(hwnd);
-                break;
-            default:
-                if (pfnShellCommand) pfnShellCommand(hwnd, wParam);
-                break;
-            }
-        }
+        if ((lParam == 0 || (HIWORD(static_cast<DWORD>(lParam)) == 1 && !IsIconic(hwnd))) &&
+            Hooks().Command)
+            Hooks().Command(hwnd, wParam);
         return 0;
     case WM_SYSCOMMAND:
         if (wParam == IDM_ABOUT) {
-            if (pfnAboutBox) pfnAboutBox(hwnd);
+            if (Hooks().AboutBox) Hooks().AboutBox(hwnd);
             return 0;
         }
         break;
@@ -249,10 +234,21 @@ LONG MYWNDPROC(HWND hwnd, WORD message, WORD wParam, LONG lParam) {
         FrameTimer(wParam);
         return 0;
     case WM_INITMENU:
-        if (pfnFindExecutive) pfnFindExecutive(wParam);
+        if (Hooks().InitMenu) Hooks().InitMenu(wParam);
         return 0;
     case WM_LBUTTONDOWN:
         return TitleClick(hwnd, wParam, lParam);
+    case WM_GOTOTITLE:
+        return TitleClick(hwnd, 0, lParam);
+    case WM_MOUSEMOVE:
+        if (Hooks().MouseMove) Hooks().MouseMove(hwnd);
+        break;
+    case WM_CLOSE:
+        if (Hooks().Close) return Hooks().Close(hwnd);
+        break;
+    case WM_QUERYENDSESSION:
+        if (Hooks().QueryEndSession) return Hooks().QueryEndSession(hwnd);
+        break;
     default:
         break;
     }

@@ -1,5 +1,6 @@
 // The sizing rules of the frame: font heights, row height, row gap and the
 // aspect correction of bitmaps.
+#include "frame/bitmap.h"
 #include "frame/frame.h"
 
 void TextSizeHeights(WORD wSize, int cyScreen, int* pMain, int* pSmall) {

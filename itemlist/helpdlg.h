@@ -4,7 +4,6 @@
 
 #include "platform/types.h"
 #include "platform/user/message.h"
-#include "resources/corvane/corvane_resources.h"  // IDM_HELP, the File menu's Help... command
 
 // ---- Help table -----------------------------------------------------------------
 

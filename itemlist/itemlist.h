@@ -1,13 +1,72 @@
 // The item list: the child window that paints the items of the open folder,
-// scrolls, chooses items by mouse or selection key, opens folders and goes
-// back up the title stack; and the password prompt. Shared by the shell and
-// the editor. The help dialogs are in itemlist/helpdlg.h.
+// scrolls, and acts on a chosen item (opening folders, the item's help
+// screen, its password); and the password prompt. Shared by the shell and
+// the editor. What a key, a click, a double click and Enter do, and how a
+// row's state shows, is the program's: it installs an ItemListBehaviour at
+// start-up. The help dialogs are in itemlist/helpdlg.h.
 #pragma once
 
+#include "frame/frame.h"
 #include "platform/types.h"
 #include "store/cfgfile.h"
 
-constexpr WORD WM_LAYOUTLIST = 0x0401;  // WM_USER + 1: lay the rows out again
+// Private messages to the item list (WM_LAYOUTLIST comes from the frame).
+constexpr WORD WM_SETLISTPOS = 0x0402;  // WM_USER + 2: index in wParam, type in lParam
+constexpr WORD WM_DRAGSTEP = 0x0406;    // WM_USER + 6: one step of a drag, the point in lParam
+constexpr WORD LISTPOS_CARET = 1;       // WM_SETLISTPOS types
+constexpr WORD LISTPOS_ITEM = 2;
+
+// ---- What the program makes of the list -------------------------------------------
+// Null members do nothing: the message gets the default handling.
+
+struct ItemListBehaviour {
+    // Input. Each answers TRUE when it used the message. Keys and double
+    // clicks come only while the main window is not iconic, button presses
+    // only while the input gate is open as well.
+    BOOL (*KeyDown)(HWND hwnd, WORD wKey) = nullptr;  // every key but Enter
+    BOOL (*Enter)(HWND hwnd) = nullptr;
+    BOOL (*ButtonDown)(HWND hwnd, WORD wKeys, POINT pt) = nullptr;
+    BOOL (*DoubleClick)(HWND hwnd, WORD wKeys, POINT pt) = nullptr;
+    // WM_SETLISTPOS.
+    void (*SetPosition)(HWND hwnd, WORD wType, WORD wIndex) = nullptr;
+    // Any other message (creation after the focus is taken, focus changes,
+    // pointer movement, button release, drag steps): TRUE when handled, the
+    // window procedure's answer in *plResult.
+    BOOL (*Message)(HWND hwnd, WORD message, WORD wParam, LONG lParam, LONG* plResult) = nullptr;
+
+    // Painting: before the rows, and after the first wRows rows were
+    // painted (the state of rows: the chosen one, a caret, a range).
+    void (*BeforePaint)(HWND hwnd) = nullptr;
+    void (*PaintState)(HWND hwnd, HDC hdc, WORD wRows) = nullptr;
+
+    // Choosing an item (SelectItem).
+    BOOL fShowChoice = FALSE;     // the chosen row shows inverted until the choice ends
+    BOOL fItemPasswords = FALSE;  // an item's password is asked before it opens or runs
+    void (*RunProgram)(WORD wIndex, BOOL fShift, BOOL fCtrl) = nullptr;
+    // After a folder opened: the list's own state for the new folder.
+    void (*FolderShown)(HWND hwnd) = nullptr;
+    // Back to the folder above, or to the top (Backspace, Escape).
+    void (*GoUp)(BOOL fToTop) = nullptr;
+};
+
+// Installs the behaviour, the item list's resources and its part of the
+// store's hooks (the password prompt of a protected file).
+void ItemListStartup(HINSTANCE hInstance, const ItemListBehaviour& behaviour);
+const ItemListBehaviour& ListBehaviour();
+// Frees the icon drawing context (end of program, tests).
+void ItemListShutdown();
+
+// ---- The shell's handling, for the shell's table -----------------------------------------
+
+// Scroll keys, Backspace and Escape (back up), and the selection keys.
+BOOL ItemKeyDown(WORD wKey);
+BOOL ListKeyDown(HWND hwnd, WORD wKey);
+// A click chooses the row it hits.
+BOOL ChooseItemAt(HWND hwnd, WORD wKeys, POINT pt);
+// The chosen row (fHilite) shows inverted.
+void PaintChosenItem(HWND hwnd, HDC hdc, WORD wRows);
+
+// ---- Rows and the chosen item ------------------------------------------------------
 
 struct ItemRow {
     RECT rcHit;   // the whole row, for clicks
@@ -18,6 +77,19 @@ extern ItemRow aItemRows[MAX_ITEMS];
 extern WORD wTopRow;
 extern BOOL fHilite;
 extern WORD wHiliteItem;
+
+// While an item is chosen: the row paints inverted.
+void HiliteItem(WORD wIndex);
+// The choice ended: the row paints plain again (repainted at once when
+// fUpdate, else at the next paint). Nothing when the program does not show
+// its choices.
+void UnhiliteItem(WORD wIndex, BOOL fUpdate);
+// The row is painted again (invalidated, erasing; updated when fUpdate).
+void RepaintItemRow(WORD wIndex, BOOL fUpdate);
+BOOL ListShowsChoice();
+
+// The item index under pt (client coordinates of the list), or -1.
+int ItemAt(POINT pt);
 
 // ---- Row geometry --------------------------------------------------------------
 
@@ -45,7 +117,6 @@ LONG MYCHILDWNDPROC(HWND hwnd, WORD message, WORD wParam, LONG lParam);
 void PaintItems(HWND hwnd, HDC hdc);
 void InvertItem(WORD wIndex, HDC hdc);
 WORD ScrollItems(WORD wCode, int nPos);
-BOOL ItemKeyDown(WORD wKey);
 constexpr BOOL BY_MOUSE = TRUE;
 constexpr BOOL BY_KEYBOARD = FALSE;
 void SelectItem(WORD wIndex, BOOL fByMouse);
@@ -54,22 +125,8 @@ void ZoomRect(HWND hwnd, const RECT* lprcFrom, const RECT* lprcTo);
 void LayoutList(HWND hwnd);
 // Where the layout puts the list's top, and how many rows fit below it.
 int ListTopFor(int clientTop, int cyTitleFont, WORD wLevels, WORD wGap, BOOL fClock);
-
-// The main window's WM_LBUTTONDOWN: a click on a title box (part of the
-// frame's window procedure). Answers what the window procedure answers.
-LONG TitleClick(HWND hwnd, WORD wParam, LONG lParam);
-
-// The key-state records of the list's keyboard handler.
-extern BOOL fShiftKey;
-extern BOOL fCtrlKey;
-
-// Running a program item; launch/ provides it. fShift and fCtrl are the
-// modifier states of the choice, wIndex the item's row.
-using RunItemFn = void (*)(WORD wIndex, BOOL fShift, BOOL fCtrl);
-void SetRunItem(RunItemFn fn);
-
-// Frees the icon drawing context (end of program, tests).
-void FreeIconCache();
+// The items of the folder shown, at most MAX_ITEMS (the rows the list has).
+WORD CurrentItemCount();
 
 // ---- Password prompt -------------------------------------------------------------
 

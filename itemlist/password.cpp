@@ -8,13 +8,14 @@
 #include "platform/user/dialog/dialog.h"
 #include "platform/user/message.h"
 #include "platform/user/window.h"
+#include "resources/itemlist/itemlist_resources.h"
 #include "store/store.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr WORD IDC_PWEDIT = 23;
+constexpr WORD IDC_PWEDIT = IDC_PASSWORD;
 constexpr char PLACEHOLDER = 127;
 
 LPCSTR szPwCaption = "";
@@ -106,7 +107,7 @@ BOOL DLGPASSWORD(HWND hDlg, WORD message, WORD wParam, LONG lParam) {
                 return TRUE;
             }
             char szText[100], szCaption[80];
-            LoadString(hInst, 481, szText, sizeof szText);
+            LoadString(hInst, IDS_BADPASSWORD, szText, sizeof szText);
             if (!hwndMain || !GetWindowText(hwndMain, szCaption, sizeof szCaption))
                 lstrcpy(szCaption, szProduct);
             MessageBox(hDlg, szText, szCaption, MB_OK);
@@ -129,7 +130,7 @@ BOOL DLGPASSWORD(HWND hDlg, WORD message, WORD wParam, LONG lParam) {
 int PasswordPrompt(HWND hwndOwner, LPCSTR szCaption, const BYTE* abScrambled) {
     szPwCaption = szCaption ? szCaption : "";
     lpPwStored = abScrambled;
-    const int r = DialogBox(hInst, MAKEINTRESOURCE(12), hwndOwner, DLGPASSWORD);
+    const int r = DialogBox(hInst, MAKEINTRESOURCE(DLG_PASSWORD), hwndOwner, DLGPASSWORD);
     RestoreEdit();  // also when the dialog went some other way
     PwClear();      // the typed password does not outlive its prompt
     return r == 1 ? 1 : 0;

@@ -88,5 +88,5 @@ void CurrentDosDir(LPSTR lpOut, int cbOut);
 // Room for a directory as the host may hold it (deeper than DOS's 64).
 constexpr int MAX_HOST_DIR = 260;
 
-// RegisterLaunchResources (resources/launch/launch_resources.h) registers
-// dialog 13 and the strings.
+// Registers the launch's strings and dialog 13 (the programs' start-up).
+void LaunchStartup(HINSTANCE hInstance);

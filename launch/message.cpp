@@ -7,6 +7,7 @@
 #include "platform/kernel/strings.h"
 #include "platform/user/msgbox/msgbox.h"
 #include "platform/user/window.h"
+#include "resources/launch/launch_resources.h"
 #include "store/store.h"
 
 void MainCaption(LPSTR lpOut, int cbOut) {
@@ -42,3 +43,5 @@ void LaunchLockError(LPCSTR lpText) {
     MainCaption(szCaption, sizeof szCaption);
     MessageBox(hwndMain, lpText, szCaption, MB_OK);
 }
+
+void LaunchStartup(HINSTANCE hInstance) { RegisterLaunchResources(hInstance); }

@@ -6,13 +6,13 @@
 #include "launch/launch.h"
 #include "launch/launch_internal.h"
 #include "platform/dos/dos.h"
-#include "platform/kernel/memory.h"
 #include "platform/kernel/strings.h"
 #include "platform/user/message.h"
 #include "platform/user/msgbox/msgbox.h"
 #include "platform/user/paint.h"
 #include "platform/user/window.h"
 #include "resources/launch/launch_resources.h"
+#include "store/folderlock.h"
 #include "store/store.h"
 
 WORD LaunchShow;
@@ -34,54 +34,6 @@ void CurrentDosDir(LPSTR lpOut, int cbOut) {
 }
 
 namespace {
-
-// The row of the item, invalidated (erasing) and, when asked, painted at once.
-void RefreshRow(WORD wIndex, BOOL fUpdate) {
-    if (!hwndList || wIndex >= MAX_ITEMS) return;
-    InvalidateRect(hwndList, &aItemRows[wIndex].rcHit, TRUE);
-    if (fUpdate) {
-        UpdateWindow(hwndMain);
-        UpdateWindow(hwndList);
-    }
-}
-
-// What a launch reads of its item, copied while the folder is locked.
-struct ItemTexts {
-    DWORD dwFlags;
-    char szProgram[100];
-    char szParams[256];
-    char szDirectory[100];
-    char szPrompt[100];
-    char szFiles[100];
-    char szName[100];
-};
-
-BOOL ReadItem(WORD wIndex, ItemTexts* pt) {
-    auto* fprDir = hCurDir ? reinterpret_cast<DirRec*>(GlobalLock(hCurDir)) : nullptr;
-    if (!fprDir) {
-        LaunchLockError("RunItem -- can't lock fprDir");
-        return FALSE;
-    }
-    MenuData* fprM = LockDirMenu(fprDir);
-    LPSTR lpSS = fprM ? LockDirStrings(fprDir) : nullptr;
-    BOOL fOk = FALSE;
-    if (lpSS && wIndex < fprDir->wItemCount && wIndex < fprM->wItemCount) {
-        const MenuItem item = fprM->items[wIndex];
-        const WORD w = fprDir->wSSSize;
-        pt->dwFlags = item.dwFlags;
-        lstrcpyn(pt->szProgram, SSString(lpSS, w, item.wProgram), sizeof pt->szProgram);
-        lstrcpyn(pt->szParams, SSString(lpSS, w, item.wParams), sizeof pt->szParams);
-        lstrcpyn(pt->szDirectory, SSString(lpSS, w, item.wDirectory), sizeof pt->szDirectory);
-        lstrcpyn(pt->szPrompt, SSString(lpSS, w, item.wPrompt), sizeof pt->szPrompt);
-        lstrcpyn(pt->szFiles, SSString(lpSS, w, item.wFiles), sizeof pt->szFiles);
-        lstrcpyn(pt->szName, SSString(lpSS, w, item.wName), sizeof pt->szName);
-        fOk = TRUE;
-    }
-    if (lpSS) UnlockDirStrings(fprDir);
-    if (fprM) UnlockDirMenu(fprDir);
-    GlobalUnlock(hCurDir);
-    return fOk;
-}
 
 // Each drive keeps a current directory of its own. The item's directory on
 // another drive, or the file chooser's walk, would change it for good;
@@ -111,8 +63,22 @@ void RestoreDriveDirs(const DriveDirs* p) {
 void RunItem(WORD wIndex, BOOL fShift, BOOL fCtrl) {
     // The item's texts are copied out and the folder unlocked again, so that
     // nothing stays locked while the file chooser or a message shows.
-    ItemTexts it{};
-    if (!ReadItem(wIndex, &it)) return;
+    ItemSnapshot s;
+    {
+        FolderLock dir(hCurDir);
+        if (!dir) {
+            LaunchLockError("RunItem -- can't lock fprDir");
+            return;
+        }
+        if (!dir.Snapshot(wIndex, &s)) return;
+    }
+    char szProgram[100], szParams[256], szDirectory[100], szPrompt[100], szFiles[100], szName[100];
+    lstrcpyn(szProgram, s.text[F_PROGRAM].c_str(), sizeof szProgram);
+    lstrcpyn(szParams, s.text[F_PARAMS].c_str(), sizeof szParams);
+    lstrcpyn(szDirectory, s.text[F_DIRECTORY].c_str(), sizeof szDirectory);
+    lstrcpyn(szPrompt, s.text[F_PROMPT].c_str(), sizeof szPrompt);
+    lstrcpyn(szFiles, s.text[F_FILES].c_str(), sizeof szFiles);
+    lstrcpyn(szName, s.Name().c_str(), sizeof szName);
 
     // Where the shell is now: its drive, and the directory of every drive
     // (in full: a directory deeper than the buffers the menu uses would
@@ -123,15 +89,12 @@ void RunItem(WORD wIndex, BOOL fShift, BOOL fCtrl) {
 
     // The item's drive and directory.
     char szBuf[100];
-    lstrcpyn(szBuf, it.szDirectory, sizeof szBuf);
+    lstrcpyn(szBuf, szDirectory, sizeof szBuf);
     BOOL fGo = TRUE;
     if (szBuf[0]) {
         if (szBuf[1] == ':') SelectDrive(qel::ansi::ToUpper(szBuf[0]));
         if (DosChangeDir(szBuf) != 0) {
-            if (!fEditor) {
-                fHilite = FALSE;
-                RefreshRow(wIndex, TRUE);
-            }
+            UnhiliteItem(wIndex, TRUE);
             LaunchMessage(IDS_COULDNTFINDDIR, szBuf, MB_OK);
             fGo = FALSE;
         }
@@ -140,30 +103,23 @@ void RunItem(WORD wIndex, BOOL fShift, BOOL fCtrl) {
     // The file, when the item asks for one.
     if (fGo) {
         szChosenFile[0] = 0;
-        if (it.dwFlags & ITEM_ASKFILE) {
-            if (it.szPrompt[0]) lstrcpyn(szBuf, it.szPrompt, sizeof szBuf);
-            else DefaultHeading(it.szName, szBuf);
-            fHilite = TRUE;
-            wHiliteItem = wIndex;
-            const int nResult = OpenFileDialog(hwndMain, szBuf, it.szFiles, TRUE);
-            if (!fEditor) {
-                fHilite = FALSE;
-                RefreshRow(wIndex, TRUE);
-            }
+        if (s.item.dwFlags & ITEM_ASKFILE) {
+            if (szPrompt[0]) lstrcpyn(szBuf, szPrompt, sizeof szBuf);
+            else DefaultHeading(szName, szBuf);
+            HiliteItem(wIndex);
+            const int nResult = OpenFileDialog(hwndMain, szBuf, szFiles, TRUE);
+            UnhiliteItem(wIndex, TRUE);
             if (nResult != 1) fGo = FALSE;
         }
     }
 
     if (fGo) {
         // The command tail.
-        BuildCommandTail(it.szParams, szChosenFile, szBuf);
+        BuildCommandTail(szParams, szChosenFile, szBuf);
         // The show value; beside the shell needs the shell out of the zoom.
-        if (!fShift && fCtrl && wWindowState == 2) {
-            wWindowState = 0;
-            SendMessage(hwndMain, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-        }
+        if (!fShift && fCtrl) LeaveZoom();
         LaunchShow = ShowValueFor(fShift, fCtrl, !fEditor, CfgGlobals.dwFlags, wWinVersion, hwndMain);
-        RunProgram(it.szProgram, szBuf, LaunchShow);
+        RunProgram(szProgram, szBuf, LaunchShow);
     }
 
     // Back where the shell was, whatever happened.
@@ -171,5 +127,5 @@ void RunItem(WORD wIndex, BOOL fShift, BOOL fCtrl) {
     SelectDrive(chCurDrive);
 
     // The row shows plain again.
-    RefreshRow(wIndex, FALSE);
+    RepaintItemRow(wIndex, FALSE);
 }

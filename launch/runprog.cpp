@@ -23,10 +23,7 @@ WORD DosLoadExec(LPCSTR lpProgram, const EXECPARAMBLOCK* lpBlock) {
 }
 
 WORD RunProgram(LPCSTR lpProgram, LPCSTR lpTail, WORD wShow) {
-    if (hwndMain && wWindowState == 2) {
-        SendMessage(hwndMain, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-        wWindowState = 0;
-    }
+    LeaveZoom();
     BYTE abTail[1 + 255 + 1];
     const int cch = lstrlen(lpTail) & 0xFF;
     abTail[0] = static_cast<BYTE>(cch);

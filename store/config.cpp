@@ -142,6 +142,40 @@ BOOL PushTitle(HANDLE hDir, LPCSTR szTitle) {
     return TRUE;
 }
 
+BOOL EnterFolder(HANDLE hDir, LPCSTR szTitle) {
+    if (!PushTitle(hDir, szTitle)) return FALSE;
+    hCurDir = hDir;
+    return TRUE;
+}
+
+void ReturnToTitle(HANDLE hNode) {
+    auto* node = reinterpret_cast<TitleNode*>(LocalLock(hNode));
+    if (!node) return;
+    hCurDir = node->hDir;
+    HANDLE hDeeper = node->hDeeper;
+    node->hDeeper = 0;
+    LocalUnlock(hNode);
+    while (hDeeper) {
+        HANDLE hNext = 0;
+        if (auto* d = reinterpret_cast<TitleNode*>(LocalLock(hDeeper))) {
+            hNext = d->hDeeper;
+            LocalUnlock(hDeeper);
+        }
+        LocalFree(hDeeper);
+        --wTitleLevels;
+        hDeeper = hNext;
+    }
+    hTitleCur = hNode;
+}
+
+void CloseMenuTree() {
+    if (hRootDir) {
+        CleanupGlobalMemory(hRootDir);
+        hRootDir = hCurDir = 0;
+    }
+    FreeTitleStack();
+}
+
 void FreeTitleStack() {
     while (wTitleLevels > 0 && hTitleCur) {
         HANDLE hParent = 0;
@@ -246,7 +280,7 @@ BOOL OpenConfigFile(LPCSTR szName) {
         if (hwndMain && hwndList) {
             InvalidateRect(hwndMain, nullptr, TRUE);
             InvalidateRect(hwndList, nullptr, TRUE);
-            PostMessage(hwndList, WM_SETLISTPOS, 0, 1);
+            if (storeFrame.ListPosition) storeFrame.ListPosition(0, SEL_CARET, TRUE);
         }
         fModified = FALSE;
         return TRUE;
@@ -311,7 +345,7 @@ BOOL NewConfig() {
     if (hwndList) {
         if (storeFrame.RecalcSpacing) storeFrame.RecalcSpacing();
         InvalidateRect(hwndList, nullptr, TRUE);
-        PostMessage(hwndList, WM_SETLISTPOS, 0, 1);
+        if (storeFrame.ListPosition) storeFrame.ListPosition(0, SEL_CARET, TRUE);
     }
 
     if (hCfgFile) _lclose(hCfgFile);

@@ -615,8 +615,7 @@ BOOL MyEditPaste() {
             return FALSE;
         }
         WORD m = std::min(wAnchor, wCurrent);
-        HWND hwndList = storeFrame.ListWindow ? storeFrame.ListWindow() : 0;
-        if (hwndList) SendMessage(hwndList, WM_SETLISTPOS, m, 1);
+        if (storeFrame.ListPosition) storeFrame.ListPosition(m, SEL_CARET, FALSE);
         wSelMode = SEL_CARET;
         wAnchor = ANCHOR_DISABLED;
         wCurrent = m;

@@ -24,6 +24,9 @@ struct StoreFrameLink {
     void (*RecalcSpacing)() = nullptr;
     void (*BeginWait)() = nullptr;
     void (*EndWait)() = nullptr;
+    // Moves the list's editing position: the caret (type 1) or an item
+    // (type 2) at wIndex, posted or at once.
+    void (*ListPosition)(WORD wIndex, WORD wType, BOOL fPost) = nullptr;
 };
 extern StoreFrameLink storeFrame;
 
@@ -104,7 +107,14 @@ void SetPasswordPrompt(PasswordPromptFn fn);
 WORD OpenConfig(LPCSTR szName);  // 0 opened, 1 can't open, 2 invalid, 3 cancelled
 BOOL LoadConfig();
 void FreeTitleStack();
-BOOL PushTitle(HANDLE hDir, LPCSTR szTitle);  // one more level (the item list opens a folder)
+BOOL PushTitle(HANDLE hDir, LPCSTR szTitle);  // one more level below hTitleCur
+// The folder shown changes only through these: a folder opened below the
+// current one (a new title level; FALSE after the memory message, nothing
+// changed), and back to the level of title node hNode (the deeper nodes go).
+BOOL EnterFolder(HANDLE hDir, LPCSTR szTitle);
+void ReturnToTitle(HANDLE hNode);
+// Frees the menu tree and the title stack (the end of a program).
+void CloseMenuTree();
 
 // Editor: File Open and File New.
 BOOL OpenConfigFile(LPCSTR szName);
@@ -142,7 +152,6 @@ int AcceptSaveName(HWND hDlg, LPSTR szName);
 constexpr WORD SEL_CARET = 1;
 constexpr WORD SEL_ITEMS = 2;
 constexpr WORD ANCHOR_DISABLED = 0xEEEE;
-constexpr WORD WM_SETLISTPOS = 0x0402;  // to the item list: index in wParam, type in lParam
 
 extern WORD wSelMode;
 extern WORD wAnchor;

@@ -1,14 +1,13 @@
-// Resources of the shell: its string table, menu "corvane", accelerator
-// table "MyAcc", icon "corvane", bitmap "ScrnSave" and the password dialog 12.
-// The built-in "CVicon" icons "program" and "submenu" come with the store's
-// table, which RegisterCorvaneResources registers as well.
+// Resources of the shell alone: its menu "corvane", its accelerator table
+// "MyAcc" and the strings of its Special menu and census. The shared
+// subsystems bring their own tables (resources/frame, resources/itemlist,
+// resources/launch, resources/store); RegisterCorvaneResources registers
+// the shell's.
 #pragma once
 
 #include <span>
 
 #include "platform/kernel/resource.h"
-#include "platform/user/cursor.h"
-#include "platform/user/dialog/template.h"
 #include "platform/user/menu/template.h"
 
 // Menu commands.
@@ -20,25 +19,16 @@ constexpr WORD IDM_FORMAT = 514;
 constexpr WORD IDM_SYSDISK = 515;
 constexpr WORD IDM_PREFERENCES = 516;
 
-// Dialog 12, the password prompt, and its controls.
-constexpr WORD DLG_PASSWORD = 12;
-constexpr WORD IDC_PWLABEL = 3;
-constexpr WORD IDC_PASSWORD = 23;
-
-// Strings of the shell beyond the frame's and the store's.
-constexpr WORD IDS_HELPTO = 303;
+// Strings of the shell beyond the shared subsystems'.
 constexpr WORD IDS_EXECUTIVE = 457;
 constexpr WORD IDS_MENURUN = 459;
-constexpr WORD IDS_NOMOREINFO = 475;
-constexpr WORD IDS_BADPASSWORD = 481;
 
 std::span<const qel::StringDef> CorvaneStrings();
 std::span<const qel::ResourceDef> CorvaneResources();
 extern const MenuTemplate menuCorvane;
 extern const AccelTable accMyAcc;
-extern const DialogTemplate dlgPassword;
-extern const char szScrnSaveXbm[];
-extern const IconResource iconCorvane;
 
-// Registers the store's table and then the shell's for hInst.
+// The menu resource the shell's main window class names.
+inline constexpr char kCorvaneMenu[] = "corvane";
+
 void RegisterCorvaneResources(HINSTANCE hInst);

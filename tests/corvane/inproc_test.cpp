@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "corvane/shell.h"
+#include "frame/bitmap.h"
 #include "frame/frame.h"
 #include "itemlist/itemlist.h"
 #include "platform/backends/headless/headless.h"
@@ -194,10 +195,13 @@ TEST_F(ShellInProcess, MenuCommandsAndTheAccelerator) {
     const HACCEL hProbe = LoadAcceleratorsIndirect(&kProbeTable);
     static std::vector<WORD> got;
     got.clear();
-    pfnShellCommand = [](HWND, WORD w) -> WORD {
+    const FrameHooks kept = CurrentProgram().hooks;
+    FrameHooks probe = kept;
+    probe.Command = [](HWND, WORD w) -> WORD {
         got.push_back(w);
         return 1;
     };
+    SetFrameHooks(probe);
     MSG f2{hwndList, WM_KEYDOWN, VK_F2, 0, 0, {0, 0}};
     EXPECT_TRUE(TranslateAccelerator(hwndMain, hProbe, &f2));
     ShowWindow(hwndMain, SW_SHOWMINIMIZED);
@@ -209,7 +213,7 @@ TEST_F(ShellInProcess, MenuCommandsAndTheAccelerator) {
     ShowWindow(hwndMain, SW_SHOWNORMAL);
     Pump();
     EXPECT_EQ(got, (std::vector<WORD>{0x7F01, 0x7F01}));
-    pfnShellCommand = nullptr;
+    SetFrameHooks(kept);
 }
 
 TEST_F(ShellInProcess, RowRectanglesFollowTheFonts) {
@@ -509,10 +513,13 @@ TEST_F(ShellInProcess, TimersOfTheStartAndTheIdleCount) {
 
 TEST_F(ShellInProcess, LoopFilter) {
     static int ends = 0;
-    pfnEndSaver = [] {
+    const FrameHooks kept = CurrentProgram().hooks;
+    FrameHooks probe = kept;
+    probe.EndSaver = [] {
         ++ends;
         fSaverOn = FALSE;
     };
+    SetFrameHooks(probe);
     struct Case {
         WORD message;
         BOOL saver;
@@ -536,7 +543,7 @@ TEST_F(ShellInProcess, LoopFilter) {
     EXPECT_FALSE(FilterLoopMessage(&sys)) << "system keys without focus";
     SetFocus(hwndList);
     EXPECT_TRUE(FilterLoopMessage(&sys));
-    pfnEndSaver = nullptr;
+    SetFrameHooks(kept);
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <string>
 
+#include "frame/bitmap.h"
 #include "frame/frame.h"
 #include "platform/kernel/resource.h"
 #include "platform/kernel/strings.h"
-#include "resources/corvane/corvane_resources.h"
 #include "platform/kernel/profile.h"
 
 namespace {
@@ -241,7 +241,7 @@ namespace {
 
 TEST_F(ProfileTest, IntlKeysAndTheirDefaults) {
     const HINSTANCE h = 77;
-    qel::RegisterStrings(h, CorvaneStrings());
+    qel::RegisterStrings(h, FrameStrings());
     Write("[windows]\nx=1\n");
     intl = IntlSettings{};
     lstrcpy(intl.s1159, "stale");

@@ -1,5 +1,5 @@
 // The saver's picture, "ScrnSave": 88 x 27, the name in white on black.
-#include "resources/corvane/corvane_resources.h"
+#include "resources/frame/frame_resources.h"
 
 const char szScrnSaveXbm[] =
     "#define scrnsave_width 88\n"

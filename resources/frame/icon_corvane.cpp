@@ -1,6 +1,6 @@
 // Icon "corvane": a menu card with three items, 32 x 32.
 #include "platform/user/cursor.h"
-#include "resources/corvane/corvane_resources.h"
+#include "resources/frame/frame_resources.h"
 
 const IconResource iconCorvane = {
     {

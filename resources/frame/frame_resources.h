@@ -1,0 +1,41 @@
+// Resources of the shell frame, shared by the shell and the editor: the
+// frame's strings (the system menu's "About...", the face name, the clock's
+// names, the default file name and the [intl] keys), the icon "corvane" of
+// both main windows and the saver's bitmap "ScrnSave".
+#pragma once
+
+#include <span>
+
+#include "platform/kernel/resource.h"
+#include "platform/user/cursor.h"
+
+constexpr WORD IDS_ABOUT = 301;
+constexpr WORD IDS_FACENAME = 380;
+constexpr WORD IDS_SUNDAY = 400;
+constexpr WORD IDS_JANUARY = 420;
+constexpr WORD IDS_DEFAULTCFG = 464;
+constexpr WORD IDS_INTL = 493;
+constexpr WORD IDS_IDATE = 494;
+constexpr WORD IDS_ITIME = 495;
+constexpr WORD IDS_S1159 = 496;
+constexpr WORD IDS_S2359 = 497;
+constexpr WORD IDS_STIME = 499;
+
+std::span<const qel::StringDef> FrameStrings();
+std::span<const qel::ResourceDef> FrameResources();  // the icon and the bitmap
+extern const char szScrnSaveXbm[];
+extern const IconResource iconCorvane;
+
+// Registers the frame's strings and resources for hInst.
+void RegisterFrameResources(HINSTANCE hInst);
+
+// What a program supplies to the frame besides these: a resource the frame
+// loads by a name that is the program's own.
+struct RequiredResource {
+    LPCSTR type;
+    LPCSTR name;  // null: the program names it (the main window's menu)
+};
+inline const RequiredResource kFrameRequires[] = {
+    {RT_MENU, nullptr},
+    {RT_ACCELERATOR, "MyAcc"},
+};
