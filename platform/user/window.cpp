@@ -108,7 +108,7 @@ TopLevelDesc DescOf(const Window* w) {
 using namespace qel::user;
 using qel::CurrentBackend;
 
-// ---- Creation and destruction -------------------------------------------------
+// ---- Creation and destruction -----------------------------------------------
 
 HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int x, int y, int nWidth,
                   int nHeight, HWND hwndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
@@ -331,7 +331,7 @@ BOOL IsWindowVisible(HWND hwnd) {
     return ReallyVisible(w);
 }
 
-// ---- Text -------------------------------------------------------------------------
+// ---- Text -------------------------------------------------------------------
 
 void SetWindowText(HWND hwnd, LPCSTR text) {
     SendMessage(hwnd, WM_SETTEXT, 0, FarPtr(text ? text : ""));
@@ -357,7 +357,7 @@ int GetWindowTextLength(HWND hwnd) {
     return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
-// ---- Words and longs ------------------------------------------------------------
+// ---- Words and longs --------------------------------------------------------
 
 WORD GetWindowWord(HWND hwnd, int i) {
     Window* w = Find(hwnd);

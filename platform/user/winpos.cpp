@@ -208,7 +208,7 @@ void SetShowState(Window* w, qel::WindowShowState st) {
 using namespace qel::user;
 using qel::CurrentBackend;
 
-// ---- Showing and the window states ----------------------------------------------
+// ---- Showing and the window states ------------------------------------------
 
 BOOL IsIconic(HWND hwnd) {
     Window* w = Find(hwnd);
@@ -275,7 +275,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     return was;
 }
 
-// ---- Moving, sizing and stacking --------------------------------------------------
+// ---- Moving, sizing and stacking --------------------------------------------
 
 void MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL repaint) {
     Window* w = Find(hwnd);
@@ -353,7 +353,7 @@ void BringWindowToTop(HWND hwnd) {
 void CloseWindow(HWND hwnd) { ShowWindow(hwnd, SW_MINIMIZE); }
 BOOL OpenIcon(HWND hwnd) { return ShowWindow(hwnd, SW_SHOWNORMAL); }
 
-// ---- Rectangles and points ----------------------------------------------------------
+// ---- Rectangles and points --------------------------------------------------
 
 void GetClientRect(HWND hwnd, LPRECT r) {
     Window* w = Find(hwnd);

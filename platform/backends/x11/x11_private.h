@@ -1,4 +1,5 @@
-// The X11 backend's class. Only the backend and its tests include this.
+// The X11 backend's class and what its files share. Only the backend and its
+// tests include this.
 #pragma once
 
 // The platform's headers come before Xlib's, whose macros (None, Bool,
@@ -34,6 +35,17 @@ class SessionClient;
 DWORD Ticks();
 // The process id of the local client that made resource xid; 0 when unknown.
 int ClientPidOf(Display* dpy, unsigned long xid);
+
+// The code of the last X error (0: none since it was set to 0). Requests on
+// other clients' windows fail when those go in between; callers clear it
+// before such a request and look after it.
+extern int g_lastXError;
+
+// WM_STATE's states.
+constexpr long kWmStateNormal = 1, kWmStateIconic = 3;
+
+// Floor division, for negative screen positions.
+constexpr int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // A client-side image of a window in screen pixels (scaled), shared with the
 // server through MIT-SHM where it can.
@@ -139,43 +151,54 @@ private:
         DWORD deadline;
     };
 
-    Atom A(const char* name);
+    // x11_backend.cpp: atoms, our windows, the window manager.
+    Atom AtomOf(const char* name);
     Win* Find(BackendWindow w);
     const Win* Find(BackendWindow w) const;
     BackendWindow FromX(::Window xw) const;
-    void Translate(XEvent& e);
-    void TranslateKey(XKeyEvent& k, bool press, BackendWindow w);
-    void PushEvent(BackendEvent ev) { queue_.push_back(ev); }
-    void PutImage(Win* win, const Image& img, ::Window xw, const Surface& s,
-                  const std::vector<RECT>& dirty);
-    void BlitScaled(Image& img, const Surface& s, const RECT& r);
-    void ShowImage(::Window xw, Image& img, int x, int y, int w, int h);
+    // The logical rectangle of width x height screen pixels at (x, y).
+    RECT LogicalRect(int x, int y, int width, int height) const;
+    // The window manager says it supports this _NET_ atom (_NET_SUPPORTED).
+    bool Supported(const char* atom);
+
+    // x11_window.cpp: properties, states, stacking, the capture.
+    std::optional<long> CardinalProperty(::Window xw, Atom prop);
+    std::vector<long> CardinalList(::Window xw, Atom prop, Atom type);
+    int PidOf(::Window xw);
+    std::string TitleOf(::Window xw);
+    bool RootPosition(::Window xw, int& x, int& y);
+    void SetNetState(::Window xw, bool add, Atom a1, Atom a2);
     std::optional<WindowShowState> StateFromProperties(::Window xw);
     void CheckState(BackendWindow bw, Atom changed, unsigned long serial);
     void ReportGeometry(BackendWindow bw, bool force);
-    void GrabForOverlay();
-    void GrabForCapture();
     BackendWindow ModalAbove(BackendWindow w) const;
-    DWORD EventTime(Time t, bool synthetic);
-    void SelectRootEvents();
-    void PlaceBeside(::Window client, BackendWindow beside);
-    void SetNetState(::Window xw, bool add, Atom a1, Atom a2);
+    void GrabForCapture();
+
+    // x11_present.cpp: images and the screen overlay.
+    void BlitScaled(Image& img, const Surface& s, const RECT& r);
+    void ShowImage(::Window xw, Image& img, int x, int y, int w, int h);
+    void GrabForOverlay();
+
+    // x11_cursor.cpp.
     void ApplyCursor();
     ::Cursor CursorFor(const CursorImage& img);
-    void ScanNewClients();
-    void HandleStarted(::Window client);
-    void ExpireStarts();
-    std::vector<::Window> ClientWindows();
-    std::optional<long> CardinalProperty(::Window xw, Atom prop);
-    int PidOf(::Window xw);
-    std::vector<long> CardinalList(::Window xw, Atom prop, Atom type);
-    // The window manager says it supports this _NET_ atom (_NET_SUPPORTED).
-    bool Supported(const char* atom);
-    std::string TitleOf(::Window xw);
-    bool RootPosition(::Window xw, int& x, int& y);
+
+    // x11_events.cpp: translation, the pipe, the session manager.
+    void Translate(XEvent& e);
+    void TranslateKey(XKeyEvent& k, bool press, BackendWindow w);
+    void PushEvent(BackendEvent ev) { queue_.push_back(ev); }
+    DWORD EventTime(Time t, bool synthetic);
     bool DrainPipe();
     void ReadSession();
     void PushEndSession();
+
+    // x11_clients.cpp: other clients and the programs we started.
+    void SelectRootEvents();
+    std::vector<::Window> ClientWindows();
+    void PlaceBeside(::Window client, BackendWindow beside);
+    void ScanNewClients();
+    void HandleStarted(::Window client);
+    void ExpireStarts();
 
     Display* dpy_;
     int screen_;

@@ -15,6 +15,7 @@
 
 #include "platform/kernel/profile.h"
 #include "platform/user/message.h"
+#include "platform/user/rect.h"
 #include "platform/backends/x11/x11_private.h"
 #include "tests/platform/backends/x11/x11_test_env.h"
 
@@ -32,10 +33,7 @@ std::unique_ptr<X11Backend> Open(const Server& s) {
     return std::unique_ptr<X11Backend>(static_cast<X11Backend*>(b.release()));
 }
 
-RECT R(int l, int t, int r, int b) {
-    return RECT{static_cast<std::int16_t>(l), static_cast<std::int16_t>(t),
-                static_cast<std::int16_t>(r), static_cast<std::int16_t>(b)};
-}
+constexpr auto R = qel::MakeRect;
 
 TopLevelDesc Desc(const std::string& title, RECT r) {
     TopLevelDesc d;
