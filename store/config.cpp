@@ -10,6 +10,7 @@
 #include "platform/user/paint.h"
 #include "platform/user/window.h"
 #include "resources/store/store_resources.h"
+#include "store/folderlock.h"
 #include "store/hostfile.h"
 #include "store/store.h"
 #include "store/store_internal.h"
@@ -223,18 +224,11 @@ BOOL LoadConfig() {
     SetMainCaption();
 
     BOOL fOk = FALSE;
-    if (auto* fprDir = reinterpret_cast<DirRec*>(GlobalLock(hRootDir))) {
-        MenuData* fprM = LockDirMenu(fprDir);
-        LPSTR lpSS = fprM ? LockDirStrings(fprDir) : nullptr;
-        if (lpSS) {
-            fOk = StartTitleStack(hRootDir, SSString(lpSS, fprDir->wSSSize, fprM->wTitle),
-                                  SSStringLen(lpSS, fprDir->wSSSize, fprM->wTitle));
-            UnlockDirStrings(fprDir);
-        }
-        if (fprM) UnlockDirMenu(fprDir);
-        GlobalUnlock(hRootDir);
-    } else {
+    if (FolderLock root(hRootDir); !root) {
         LockError("LoadConfig -- Lock failed!");
+    } else if (root.MenuAndStrings()) {
+        const WORD wTitle = root.Menu()->wTitle;
+        fOk = StartTitleStack(hRootDir, root.String(wTitle), SSStringLen(root.Strings(), root->wSSSize, wTitle));
     }
     if (!fOk) {
         CleanupGlobalMemory(hRootDir);

@@ -50,12 +50,23 @@ inline constexpr ItemFieldDef kItemFields[F_COUNT] = {
 constexpr WORD MENUTITLE_MAX = 128;  // a folder item's "Menu Title"
 constexpr WORD TOPTITLE_MAX = 79;    // the settings dialog's top folder title
 
-inline BOOL IsFolderItem(const MenuItem& it) { return (it.dwFlags & ITEM_FOLDER) != 0; }
+inline BOOL IsFolderItem(DWORD dwFlags) { return (dwFlags & ITEM_FOLDER) != 0; }
+inline BOOL IsFolderItem(const MenuItem& it) { return IsFolderItem(it.dwFlags); }
 
-// TRUE when item it uses field f.
-inline BOOL ItemHasField(const MenuItem& it, ItemField f) {
-    return kItemFields[f].use == FieldUse::Both || !IsFolderItem(it);
+// TRUE when an item of these flags uses field f.
+inline BOOL ItemHasField(DWORD dwFlags, ItemField f) {
+    return kItemFields[f].use == FieldUse::Both || !IsFolderItem(dwFlags);
 }
+inline BOOL ItemHasField(const MenuItem& it, ItemField f) { return ItemHasField(it.dwFlags, f); }
+
+// TRUE when field f's bytes hold a string offset in an item of these flags:
+// every field but a folder's sub-folder position. A folder's Ask for
+// Filename fields are offsets too; a damaged file may have set them, so
+// whatever moves or checks offsets covers them.
+inline BOOL ItemFieldIsOffset(DWORD dwFlags, ItemField f) {
+    return kItemFields[f].use != FieldUse::ProgramOverlay || !IsFolderItem(dwFlags);
+}
+inline BOOL ItemFieldIsOffset(const MenuItem& it, ItemField f) { return ItemFieldIsOffset(it.dwFlags, f); }
 
 inline WORD GetItemField(const MenuItem& it, ItemField f) {
     WORD w;

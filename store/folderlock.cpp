@@ -80,14 +80,18 @@ BOOL FolderLock::Snapshot(WORD i, ItemSnapshot* pOut) {
     return TRUE;
 }
 
+void FolderLock::UnlockStrings() {
+    if (lpSS_) UnlockDirStrings(fprDir_);
+    lpSS_ = nullptr;
+}
+
 void FolderLock::Unlock() {
     if (!fprDir_) return;
     for (WORD i = 0; i < icons_.size(); ++i)
         while (icons_[i] > 0) UnlockIcon(i);
     icons_.clear();
-    if (lpSS_) UnlockDirStrings(fprDir_);
+    UnlockStrings();
     if (fprM_) UnlockDirMenu(fprDir_);
-    lpSS_ = nullptr;
     fprM_ = nullptr;
     GlobalUnlock(hDir_);
     fprDir_ = nullptr;

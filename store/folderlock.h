@@ -56,6 +56,9 @@ public:
     // not be had.
     BOOL Snapshot(WORD i, ItemSnapshot* pOut);
 
+    // Unlocks the strings alone (before their block is freed or replaced);
+    // Strings() locks them again.
+    void UnlockStrings();
     // Unlocks everything now (before a dialog); the object is then empty.
     void Unlock();
 

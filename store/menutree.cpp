@@ -11,6 +11,9 @@
 #include "platform/user/msgbox/msgbox.h"
 #include "platform/user/window.h"
 #include "resources/store/store_resources.h"
+#include "store/blocklock.h"
+#include "store/fields.h"
+#include "store/folderlock.h"
 #include "store/hostfile.h"
 #include "store/store.h"
 #include "store/store_internal.h"
@@ -181,24 +184,12 @@ static void RepairMenuData(DirRec* fprDir, MenuData* fprM) {
     fprM->wItemCount = fprDir->wItemCount;
     fprM->wSSSize = wSize;
     if (fprM->wTitle >= wSize) fprM->wTitle = 0;
-    // Records are packed: fields go through memcpy, never a WORD pointer.
-    static constexpr std::size_t kAll[] = {offsetof(MenuItem, wName),   offsetof(MenuItem, wDescription),
-                                           offsetof(MenuItem, wHelp),   offsetof(MenuItem, wPrompt),
-                                           offsetof(MenuItem, wFiles),  offsetof(MenuItem, wDirectory),
-                                           offsetof(MenuItem, wPassword)};
-    static constexpr std::size_t kProgram[] = {offsetof(MenuItem, wProgram), offsetof(MenuItem, wParams)};
-    auto fix = [wSize](MenuItem& it, std::size_t off) {
-        WORD w;
-        std::memcpy(&w, reinterpret_cast<char*>(&it) + off, sizeof w);
-        if (w >= wSize) std::memset(reinterpret_cast<char*>(&it) + off, 0, sizeof w);
-    };
     for (WORD i = 0; i < fprDir->wItemCount; ++i) {
         MenuItem& it = fprM->items[i];
-        DWORD dwFlags;
-        std::memcpy(&dwFlags, &it.dwFlags, sizeof dwFlags);
-        if (!(dwFlags & ITEM_FOLDER))
-            for (std::size_t off : kProgram) fix(it, off);
-        for (std::size_t off : kAll) fix(it, off);
+        for (int f = 0; f < F_COUNT; ++f) {
+            const auto field = static_cast<ItemField>(f);
+            if (ItemFieldIsOffset(it, field) && GetItemField(it, field) >= wSize) SetItemField(it, field, 0);
+        }
     }
 }
 
@@ -244,19 +235,77 @@ static BOOL IsOwnAncestor(HANDLE hOwner, DWORD dwPos) {
     int depth = 0;
     for (HANDLE h = hOwner; h; ++depth) {
         if (depth >= MAX_FILE_DEPTH) return TRUE;
-        auto* fprDir = reinterpret_cast<DirRec*>(GlobalLock(h));
-        if (!fprDir) return FALSE;
-        BOOL fSame = fprDir->dwMenuDataPos == dwPos;
-        HANDLE hNext = fprDir->hOwner;
-        GlobalUnlock(h);
-        if (fSame) return TRUE;
-        h = hNext;
+        FolderLock dir(h);
+        if (!dir) return FALSE;
+        if (dir->dwMenuDataPos == dwPos) return TRUE;
+        h = dir->hOwner;
     }
     return FALSE;
 }
 
 // The largest folder that fits a 64 KB block of items.
 constexpr WORD MAX_FILE_ITEMS = static_cast<WORD>((0xFFFF - MENUDATA_HEADER) / MENUITEM_SIZE);
+
+// Why reading a folder's record failed. It is told once the blocks are
+// freed again and the file is closed.
+struct LoadFailure {
+    enum { LOCK, UNREADABLE, MEMORY } kind = LOCK;
+    WORD wCode = 0;  // MemoryError's code and size
+    DWORD dwSize = 0;
+};
+
+static void Report(const LoadFailure& f) {
+    switch (f.kind) {
+    case LoadFailure::LOCK: LockError("LoadMenu -- Lock failed!"); break;
+    case LoadFailure::UNREADABLE: StoreMessage(MessageOwner(), IDS_CANTOPENCFG, MB_OK); break;
+    case LoadFailure::MEMORY: MemoryError(f.wCode, f.dwSize); break;
+    }
+}
+
+// The folder record of the MenuData at dwPos, read into hHeader (a block
+// of the header's size) with the open file; its items are mended. Frees
+// hHeader and answers 0 on failure.
+static HANDLE ReadFolderRecord(HANDLE hOwner, DWORD dwPos, HANDLE hHeader, LoadFailure& failure) {
+    OwnedBlock hM(hHeader);
+    WORD n;
+    {
+        BlockLock<MenuData> head(hM.Get());
+        if (!head) return 0;
+        if (!ReadAt(head.Bytes(), dwPos, MENUDATA_HEADER)) {
+            failure.kind = LoadFailure::UNREADABLE;
+            return 0;
+        }
+        n = head->wItemCount;
+    }
+
+    const DWORD dwSize = MenuDataSize(n);
+    if (n > MAX_FILE_ITEMS || !GlobalReAlloc(hM.Get(), dwSize + 1, GMEM_MOVEABLE | GMEM_ZEROINIT)) {
+        failure = {LoadFailure::MEMORY, 20, dwSize};
+        return 0;
+    }
+    BlockLock<MenuData> fprM(hM.Get());
+    if (!fprM) return 0;
+    // The header again with the items: growing the block may have let the
+    // platform drop the unlocked header in the shell.
+    ReadAt(fprM.Bytes(), dwPos, dwSize);
+
+    OwnedBlock hDir(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, DirRecSize(n)));
+    if (!hDir) {
+        failure = {LoadFailure::MEMORY, 40, DirRecSize(n)};
+        return 0;
+    }
+    FolderLock dir(hDir.Get());
+    if (!dir) return 0;
+    dir->hOwner = hOwner;
+    dir->hMenuData = hM.Release();
+    dir->dwMenuDataPos = dwPos;
+    dir->dwSSPos = fprM->dwSSPos;
+    dir->wSSSize = fprM->wSSSize;
+    dir->wItemCount = n;
+    for (WORD i = 0; i < n; ++i) dir->entries[i].dwIconPos = fprM->items[i].dwIconPos;
+    RepairMenuData(dir.Dir(), fprM.Get());
+    return hDir.Release();
+}
 
 HANDLE LoadMenu(HANDLE hOwner, DWORD dwPos) {
     if (hOwner && IsOwnAncestor(hOwner, dwPos)) {
@@ -269,71 +318,13 @@ HANDLE LoadMenu(HANDLE hOwner, DWORD dwPos) {
         return 0;
     }
     OpenMenuFile();
-    auto* fprM = reinterpret_cast<MenuData*>(GlobalLock(hM));
-    if (!fprM) {
-        CloseMenuFile();
-        GlobalFree(hM);
-        LockError("LoadMenu -- Lock failed!");
-        return 0;
-    }
-    if (!ReadAt(reinterpret_cast<LPSTR>(fprM), dwPos, MENUDATA_HEADER)) {
-        GlobalUnlock(hM);
-        GlobalFree(hM);
-        CloseMenuFile();
-        StoreMessage(MessageOwner(), IDS_CANTOPENCFG, MB_OK);
-        return 0;
-    }
-    WORD n = fprM->wItemCount;
-    GlobalUnlock(hM);
-
-    DWORD dwSize = MenuDataSize(n);
-    HANDLE hBig = n > MAX_FILE_ITEMS ? 0 : GlobalReAlloc(hM, dwSize + 1, GMEM_MOVEABLE | GMEM_ZEROINIT);
-    if (!hBig) {
-        GlobalFree(hM);
-        CloseMenuFile();
-        MemoryError(20, dwSize);
-        return 0;
-    }
-    hM = hBig;
-    fprM = reinterpret_cast<MenuData*>(GlobalLock(hM));
-    if (!fprM) {
-        GlobalFree(hM);
-        CloseMenuFile();
-        LockError("LoadMenu -- Lock failed!");
-        return 0;
-    }
-    // The header again with the items: growing the block may have let the
-    // platform drop the unlocked header in the shell.
-    ReadAt(reinterpret_cast<LPSTR>(fprM), dwPos, dwSize);
-
-    HANDLE hDir = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, DirRecSize(n));
+    LoadFailure failure;
+    HANDLE hDir = ReadFolderRecord(hOwner, dwPos, hM, failure);
     if (!hDir) {
-        GlobalUnlock(hM);
-        GlobalFree(hM);
         CloseMenuFile();
-        MemoryError(40, DirRecSize(n));
+        Report(failure);
         return 0;
     }
-    auto* fprDir = reinterpret_cast<DirRec*>(GlobalLock(hDir));
-    if (!fprDir) {
-        GlobalUnlock(hM);
-        GlobalFree(hM);
-        GlobalFree(hDir);
-        CloseMenuFile();
-        LockError("LoadMenu -- Lock failed!");
-        return 0;
-    }
-    fprDir->hOwner = hOwner;
-    fprDir->hMenuData = hM;
-    fprDir->dwMenuDataPos = dwPos;
-    fprDir->dwSSPos = fprM->dwSSPos;
-    fprDir->wSSSize = fprM->wSSSize;
-    fprDir->wItemCount = n;
-    for (WORD i = 0; i < n; ++i) fprDir->entries[i].dwIconPos = fprM->items[i].dwIconPos;
-    RepairMenuData(fprDir, fprM);
-    GlobalUnlock(hM);
-    GlobalUnlock(hDir);
-
     BOOL fOk = LoadMenuBlocks(hDir);
     CloseMenuFile();
     if (fOk) return hDir;
@@ -342,34 +333,17 @@ HANDLE LoadMenu(HANDLE hOwner, DWORD dwPos) {
 }
 
 BOOL LoadMenuBlocks(HANDLE hDir) {
-    auto* fprDir = reinterpret_cast<DirRec*>(GlobalLock(hDir));
-    if (!fprDir) {
+    FolderLock dir(hDir);
+    if (!dir) {
         LockError("LoadMenu -- Lock failed!");
         return FALSE;
     }
-    BOOL fOk = FALSE;
-    WORD nIcons = 0;
-    MenuData* fprM = LockDirMenu(fprDir);
-    LPSTR lpSS = nullptr;
-    if (fprM) lpSS = LockDirStrings(fprDir);
-    if (lpSS) {
-        fOk = TRUE;
-        for (WORD i = 0; i < fprDir->wItemCount; ++i) {
-            if (fprDir->entries[i].dwIconPos == 0) continue;
-            if (!LockDirIcon(fprDir, i)) {
-                fOk = FALSE;
-                nIcons = i;
-                break;
-            }
-            nIcons = static_cast<WORD>(i + 1);
-        }
-    }
-    for (WORD i = 0; i < nIcons; ++i)
-        if (fprDir->entries[i].dwIconPos != 0) UnlockDirIcon(fprDir, i);
-    if (lpSS) UnlockDirStrings(fprDir);
-    if (fprM) UnlockDirMenu(fprDir);
-    GlobalUnlock(hDir);
-    return fOk;
+    // Each block stays locked until the last is in, so that making room for
+    // one cannot drop another already read (the shell's are discardable).
+    if (!dir.MenuAndStrings()) return FALSE;
+    for (WORD i = 0; i < dir->wItemCount; ++i)
+        if (dir->entries[i].dwIconPos != 0 && !dir.Icon(i)) return FALSE;
+    return TRUE;
 }
 
 // A refused free is told to the window with the focus; the cleanup goes on.
@@ -382,31 +356,31 @@ static void FreeOrSay(HANDLE& h, LPCSTR szWhat) {
 
 void CleanupGlobalMemory(HANDLE hDir) {
     if (!hDir) return;
-    auto* fprDir = reinterpret_cast<DirRec*>(GlobalLock(hDir));
-    if (!fprDir) return;
-    FreeOrSay(fprDir->hMenuData, "CleanupGlobalMemory -- can't free fprDir->hMenuData");
-    FreeOrSay(fprDir->hSS, "CleanupGlobalMemory -- can't free fprDir->hSS");
-    for (WORD i = 0; i < fprDir->wItemCount; ++i) {
-        DirEntry& e = fprDir->entries[i];
+    FolderLock dir(hDir);
+    if (!dir) return;
+    FreeOrSay(dir->hMenuData, "CleanupGlobalMemory -- can't free fprDir->hMenuData");
+    FreeOrSay(dir->hSS, "CleanupGlobalMemory -- can't free fprDir->hSS");
+    for (WORD i = 0; i < dir->wItemCount; ++i) {
+        DirEntry& e = dir->entries[i];
         if (e.hSubDir) {
             CleanupGlobalMemory(e.hSubDir);
             e.hSubDir = 0;
         }
         FreeOrSay(e.hIcon, "CleanupGlobalMemory -- can't free fprDir->hIcon");
     }
-    GlobalUnlock(hDir);
+    dir.Unlock();
     if (GlobalFree(hDir)) SayFreeFailed("CleanupGlobalMemory -- can't free hMenu");
 }
 
 HANDLE CreateEmptyMenu(HANDLE hOwner, BOOL fTitle) {
-    HANDLE hDir = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, DIRREC_HEADER);
+    OwnedBlock hDir(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, DIRREC_HEADER));
     if (!hDir) {
         MemoryError(260, DIRREC_HEADER);
         return 0;
     }
-    HANDLE hM = GlobalAlloc(DataBlockFlags(), MENUDATA_HEADER);
+    OwnedBlock hM(GlobalAlloc(DataBlockFlags(), MENUDATA_HEADER));
     if (!hM) {
-        GlobalFree(hDir);
+        hDir.Free();
         MemoryError(300, MENUDATA_HEADER);
         return 0;
     }
@@ -415,46 +389,36 @@ HANDLE CreateEmptyMenu(HANDLE hOwner, BOOL fTitle) {
         if (LoadString(hStoreInst, IDS_MAINMENU, szTitle, sizeof szTitle) == 0) lstrcpy(szTitle, "Main Menu");
     }
     WORD wSize = fTitle ? static_cast<WORD>(lstrlen(szTitle) + 2) : 1;
-    HANDLE hSS = GlobalAlloc(DataBlockFlags(), wSize);
+    OwnedBlock hSS(GlobalAlloc(DataBlockFlags(), wSize));
     if (!hSS) {
-        GlobalFree(hM);
-        GlobalFree(hDir);
+        hM.Free();
+        hDir.Free();
         MemoryError(320, 0);
         return 0;
     }
-    auto* fprDir = reinterpret_cast<DirRec*>(GlobalLock(hDir));
-    if (!fprDir) {
+    // The new blocks are locked as they are: in the shell an allocation may
+    // already have dropped one, and there is nothing in the file to read.
+    FolderLock dir(hDir.Get());
+    if (!dir) {
         LockError("CreateEmptyMenu -- h Lock failure");
-    } else {
-        auto* fprM = reinterpret_cast<MenuData*>(GlobalLock(hM));
-        if (!fprM) {
-            LockError("CreateEmptyMenu -- hMenudata Lock failure");
-            GlobalUnlock(hDir);
-            fprDir = nullptr;
-        } else {
-            LPSTR lp = GlobalLock(hSS);
-            if (!lp) {
-                LockError("CreateEmptyMenu -- lp Lock failure");
-                GlobalUnlock(hM);
-                GlobalUnlock(hDir);
-                fprDir = nullptr;
-            } else {
-                if (fTitle) lstrcpy(lp + 1, szTitle);
-                fprM->wSSSize = wSize;
-                fprM->wTitle = fTitle ? 1 : 0;
-                fprDir->hOwner = hOwner;
-                fprDir->hMenuData = hM;
-                fprDir->hSS = hSS;
-                fprDir->wSSSize = wSize;
-                GlobalUnlock(hSS);
-                GlobalUnlock(hM);
-                GlobalUnlock(hDir);
-                return hDir;
-            }
-        }
+        return 0;
     }
-    GlobalFree(hSS);
-    GlobalFree(hM);
-    GlobalFree(hDir);
-    return 0;
+    BlockLock<MenuData> fprM(hM.Get());
+    if (!fprM) {
+        LockError("CreateEmptyMenu -- hMenudata Lock failure");
+        return 0;
+    }
+    BlockLock<> lp(hSS.Get());
+    if (!lp) {
+        LockError("CreateEmptyMenu -- lp Lock failure");
+        return 0;
+    }
+    if (fTitle) lstrcpy(lp.Get() + 1, szTitle);
+    fprM->wSSSize = wSize;
+    fprM->wTitle = fTitle ? 1 : 0;
+    dir->hOwner = hOwner;
+    dir->hMenuData = hM.Release();
+    dir->hSS = hSS.Release();
+    dir->wSSSize = wSize;
+    return hDir.Release();
 }

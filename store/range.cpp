@@ -2,7 +2,6 @@
 // sub-folders, inserting, removing and pasting items, packing a folder's
 // strings, and Cut, Copy and Paste on the item clipboard.
 #include <algorithm>
-#include <cstddef>
 #include <cstring>
 
 #include "platform/kernel/memory.h"
@@ -10,6 +9,9 @@
 #include "platform/user/message.h"
 #include "platform/user/msgbox/msgbox.h"
 #include "resources/store/store_resources.h"
+#include "store/blocklock.h"
+#include "store/fields.h"
+#include "store/folderlock.h"
 #include "store/store.h"
 #include "store/store_internal.h"
 
@@ -40,236 +42,184 @@ BOOL MakeRange(WORD a, WORD b, WORD n, Range& r) {
 
 WORD LastIndex(WORD n) { return static_cast<WORD>(n - 1); }  // 0 items: 0xFFFF
 
-DirRec* LockDir(HANDLE h, LPCSTR szDiag) {
-    auto* p = reinterpret_cast<DirRec*>(h ? GlobalLock(h) : nullptr);
-    if (!p) LockError(szDiag);
-    return p;
+// TRUE when the folder record is locked; shows the routine's diagnostic if not.
+BOOL Locked(const FolderLock& dir, LPCSTR szDiag) {
+    if (!dir) LockError(szDiag);
+    return static_cast<bool>(dir);
 }
 
-MenuData* LockMenuOf(DirRec* fprDir, LPCSTR szDiag) {
-    MenuData* p = LockDirMenu(fprDir);
+MenuData* MenuOf(FolderLock& dir, LPCSTR szDiag) {
+    MenuData* p = dir.Menu();
     if (!p) LockError(szDiag);
     return p;
 }
 
 WORD ItemCountOf(HANDLE hDir, LPCSTR szDiag) {
-    DirRec* p = LockDir(hDir, szDiag);
-    if (!p) return 0;
-    WORD n = p->wItemCount;
-    GlobalUnlock(hDir);
-    return n;
+    FolderLock dir(hDir);
+    return Locked(dir, szDiag) ? dir->wItemCount : 0;
 }
 
-BOOL IsFolderItem(const MenuItem& it) { return (it.dwFlags & ITEM_FOLDER) != 0; }
-
-// The string fields of an item that PackStringSpace moves, in its order, as
-// byte offsets into the record (the records are packed: no WORD pointers).
-int StringFields(const MenuItem& it, std::size_t fields[10]) {
-    int n = 0;
-    BOOL fProgram = !IsFolderItem(it);
-    if (fProgram) {
-        fields[n++] = offsetof(MenuItem, wProgram);
-        fields[n++] = offsetof(MenuItem, wParams);
+// Adds w to every string offset of an item that has one (offset 0, no
+// string, stays 0).
+void ShiftOffsets(MenuItem& it, WORD w) {
+    for (int f = 0; f < F_COUNT; ++f) {
+        const auto field = static_cast<ItemField>(f);
+        if (!ItemFieldIsOffset(it, field)) continue;
+        if (WORD v = GetItemField(it, field)) SetItemField(it, field, static_cast<WORD>(v + w));
     }
-    fields[n++] = offsetof(MenuItem, wName);
-    fields[n++] = offsetof(MenuItem, wDescription);
-    fields[n++] = offsetof(MenuItem, wHelp);
-    fields[n++] = offsetof(MenuItem, wPassword);
-    if (fProgram) {
-        fields[n++] = offsetof(MenuItem, wPrompt);
-        fields[n++] = offsetof(MenuItem, wFiles);
-        fields[n++] = offsetof(MenuItem, wDirectory);
+}
+
+// The sub-folders and icons that the entries of a copy under way took:
+// freed with the copy unless it is handed on. Entries not reached yet are
+// still zero.
+class CopiedEntries {
+public:
+    CopiedEntries(DirRec* fprNew, WORD wCount) : fprNew_(fprNew), wCount_(wCount) {}
+    ~CopiedEntries() {
+        if (!fprNew_) return;
+        for (WORD j = wCount_; j-- > 0;) {
+            DirEntry& e = fprNew_->entries[j];
+            if (e.hSubDir) CleanupGlobalMemory(e.hSubDir);
+            if (e.hIcon) GlobalFree(e.hIcon);
+            e.hSubDir = e.hIcon = 0;
+        }
     }
-    return n;
-}
+    CopiedEntries(const CopiedEntries&) = delete;
+    CopiedEntries& operator=(const CopiedEntries&) = delete;
+    void Keep() { fprNew_ = nullptr; }
 
-WORD GetField(const MenuItem& it, std::size_t off) {
-    WORD w;
-    std::memcpy(&w, reinterpret_cast<const char*>(&it) + off, sizeof w);
-    return w;
-}
+private:
+    DirRec* fprNew_;
+    WORD wCount_;
+};
 
-void SetField(MenuItem& it, std::size_t off, WORD w) {
-    std::memcpy(reinterpret_cast<char*>(&it) + off, &w, sizeof w);
-}
+// A new folder record holding items r of the locked folder dir, with the
+// whole string space and deep copies of sub-folders and icons. 0 with
+// everything of the copy freed again; fReported tells whether a message
+// said why already.
+HANDLE CopyRange(FolderLock& dir, const Range& r, BOOL& fReported) {
+    const WORD k = r.count;
+    MenuData* fprM = dir.Menu();
+    OwnedBlock hNew(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, DirRecSize(k)));
+    if (!hNew) return 0;
+    OwnedBlock hNewM(GlobalAlloc(DataBlockFlags(), MenuDataSize(k)));
+    if (!hNewM) return 0;
+    OwnedBlock hNewSS(GlobalAlloc(DataBlockFlags(), static_cast<DWORD>(dir->wSSSize) + 1));
+    if (!hNewSS) return 0;
 
-constexpr std::size_t kFolderUnused[] = {offsetof(MenuItem, wPrompt), offsetof(MenuItem, wFiles),
-                                         offsetof(MenuItem, wDirectory)};
+    auto report = [&](LPCSTR szDiag) -> HANDLE {
+        LockError(szDiag);
+        fReported = TRUE;
+        return 0;
+    };
+    FolderLock fprNew(hNew.Get());
+    if (!fprNew) return report("CopyAllData -- fprDirNew Lock Error");
+    CopiedEntries entries(fprNew.Dir(), k);
+    fprNew->hMenuData = hNewM.Get();
+    fprNew->hSS = hNewSS.Get();
+    fprNew->wSSSize = dir->wSSSize;
+    fprNew->wItemCount = k;
+    BlockLock<MenuData> fprMNew(hNewM.Get());
+    if (!fprMNew) return report("CopyAllData -- fprMNew Lock Error");
+    std::memcpy(fprMNew.Get(), fprM, MENUDATA_HEADER);
+    fprMNew->wItemCount = k;
+    fprMNew->wSSSize = dir->wSSSize;
+    if (k) std::memcpy(fprMNew->items, fprM->items + r.first, MENUITEM_SIZE * k);
+    LPSTR lpSS = dir.Strings();
+    if (!lpSS) return report("CopyAllData -- Unable to lock lp");
+    {
+        BlockLock<> lpNew(hNewSS.Get());
+        if (!lpNew) return report("CopyAllData -- Unable to lock lpNew");
+        std::memcpy(lpNew.Get(), lpSS, dir->wSSSize);
+    }
+
+    for (WORD j = 0; j < k; ++j) {
+        const WORD i = static_cast<WORD>(r.first + j);
+        const DirEntry& e = dir->entries[i];
+        DirEntry& eNew = fprNew->entries[j];
+        if (IsFolderItem(fprM->items[i])) {
+            if (!e.hSubDir) return 0;  // callers load the range first
+            WORD m = ItemCountOf(e.hSubDir, "CopyAllData -- Unable to lock fprDirNext");
+            eNew.hSubDir = CopyAllData(e.hSubDir, 0, LastIndex(m));
+            if (!eNew.hSubDir) {
+                fReported = TRUE;
+                return 0;
+            }
+            FolderLock sub(eNew.hSubDir);
+            if (sub) sub->hOwner = hNew.Get();
+        }
+        if (e.hIcon) {
+            eNew.hIcon = GlobalAlloc(DataBlockFlags(), ICON_SIZE);
+            if (!eNew.hIcon) return 0;
+            BOOL fFrom, fTo;
+            {
+                BlockLock<> from(e.hIcon);
+                BlockLock<> to(eNew.hIcon);
+                fFrom = static_cast<bool>(from);
+                fTo = static_cast<bool>(to);
+                if (fFrom && fTo) std::memcpy(to.Get(), from.Get(), ICON_SIZE);
+            }
+            if (!fFrom) return report("CopyAllData -- Unable to lock icon lp");
+            if (!fTo) return report("CopyAllData -- Unable to lock icon lpNew");
+        }
+    }
+    entries.Keep();
+    hNewM.Release();
+    hNewSS.Release();
+    return hNew.Release();
+}
 
 }  // namespace
 
 BOOL LoadAllData(HANDLE hDir, WORD a, WORD b) {
-    DirRec* fprDir = LockDir(hDir, "LoadAllData -- fprDir Lock Error");
-    if (!fprDir) return FALSE;
-    MenuData* fprM = LockMenuOf(fprDir, "LoadAllData -- Can't lock fprM");
-    if (!fprM) {
-        GlobalUnlock(hDir);
-        return FALSE;
-    }
+    FolderLock dir(hDir);
+    if (!Locked(dir, "LoadAllData -- fprDir Lock Error")) return FALSE;
+    MenuData* fprM = MenuOf(dir, "LoadAllData -- Can't lock fprM");
+    if (!fprM) return FALSE;
     Range r;
-    BOOL fOk = MakeRange(a, b, fprDir->wItemCount, r);
-    for (WORD i = r.first; fOk && i < r.first + r.count; ++i) {
+    if (!MakeRange(a, b, dir->wItemCount, r)) return FALSE;
+    for (WORD i = r.first; i < r.first + r.count; ++i) {
         if (!IsFolderItem(fprM->items[i])) continue;
-        DirEntry& e = fprDir->entries[i];
+        DirEntry& e = dir->entries[i];
         if (!e.hSubDir) {
             e.hSubDir = LoadMenu(hDir, fprM->items[i].dwSubDirPos);
-            if (!e.hSubDir) {
-                fOk = FALSE;
-                break;
-            }
+            if (!e.hSubDir) return FALSE;
         }
         WORD m = ItemCountOf(e.hSubDir, "LoadAllData -- Can't lock fprDirNew");
-        fOk = LoadAllData(e.hSubDir, 0, LastIndex(m));
+        if (!LoadAllData(e.hSubDir, 0, LastIndex(m))) return FALSE;
     }
-    UnlockDirMenu(fprDir);
-    GlobalUnlock(hDir);
-    return fOk;
+    return TRUE;
 }
 
 DWORD ItemRangeSize(HANDLE hDir, WORD a, WORD b) {
-    DirRec* fprDir = LockDir(hDir, "ItemRangeSize -- fprDir Lock Error");
-    if (!fprDir) return 0;
-    MenuData* fprM = LockMenuOf(fprDir, "ItemRangeSize -- Can't lock fprM");
-    if (!fprM) {
-        GlobalUnlock(hDir);
-        return 0;
-    }
+    FolderLock dir(hDir);
+    if (!Locked(dir, "ItemRangeSize -- fprDir Lock Error")) return 0;
+    MenuData* fprM = MenuOf(dir, "ItemRangeSize -- Can't lock fprM");
+    if (!fprM) return 0;
     Range r;
-    if (!MakeRange(a, b, fprDir->wItemCount, r)) r = Range{};
-    DWORD dw = BlockCost(DirRecSize(r.count)) + BlockCost(MenuDataSize(r.count)) + BlockCost(fprDir->wSSSize);
+    if (!MakeRange(a, b, dir->wItemCount, r)) r = Range{};
+    DWORD dw = BlockCost(DirRecSize(r.count)) + BlockCost(MenuDataSize(r.count)) + BlockCost(dir->wSSSize);
     for (WORD i = r.first; i < r.first + r.count; ++i) {
-        const DirEntry& e = fprDir->entries[i];
+        const DirEntry& e = dir->entries[i];
         if (IsFolderItem(fprM->items[i]) && e.hSubDir) {
             WORD m = ItemCountOf(e.hSubDir, "ItemRangeSize -- fprDir Lock Error");
             dw += ItemRangeSize(e.hSubDir, 0, LastIndex(m));
         }
         if (e.hIcon) dw += 96;
     }
-    UnlockDirMenu(fprDir);
-    GlobalUnlock(hDir);
     return dw;
 }
 
 HANDLE CopyAllData(HANDLE hDir, WORD a, WORD b) {
-    DirRec* fprDir = LockDir(hDir, "CopyAllData -- fprDir Lock Error");
-    if (!fprDir) return 0;
-    MenuData* fprM = LockDirMenu(fprDir);
-    if (!fprM) {
-        GlobalUnlock(hDir);
-        return 0;
-    }
-    LPSTR lpSS = nullptr;
-    Range r;
-    if (!MakeRange(a, b, fprDir->wItemCount, r)) {
-        UnlockDirMenu(fprDir);
-        GlobalUnlock(hDir);
-        return 0;
-    }
-    const WORD k = r.count;
     BOOL fReported = FALSE;
-    HANDLE hNewSS = 0, hNewM = 0;
-    HANDLE hNew = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, DirRecSize(k));
-    DirRec* fprNew = nullptr;
-    MenuData* fprMNew = nullptr;
-    if (!hNew) goto release;
-    hNewM = GlobalAlloc(DataBlockFlags(), MenuDataSize(k));
-    if (!hNewM) goto release;
-    hNewSS = GlobalAlloc(DataBlockFlags(), static_cast<DWORD>(fprDir->wSSSize) + 1);
-    if (!hNewSS) goto release;
-
-    fprNew = reinterpret_cast<DirRec*>(GlobalLock(hNew));
-    if (!fprNew) {
-        LockError("CopyAllData -- fprDirNew Lock Error");
-        fReported = TRUE;
-        goto release;
+    {
+        FolderLock dir(hDir);
+        if (!Locked(dir, "CopyAllData -- fprDir Lock Error")) return 0;
+        if (!dir.Menu()) return 0;
+        Range r;
+        if (!MakeRange(a, b, dir->wItemCount, r)) return 0;
+        if (HANDLE hNew = CopyRange(dir, r, fReported)) return hNew;
     }
-    fprNew->hMenuData = hNewM;
-    fprNew->hSS = hNewSS;
-    fprNew->wSSSize = fprDir->wSSSize;
-    fprNew->wItemCount = k;
-    fprMNew = reinterpret_cast<MenuData*>(GlobalLock(hNewM));
-    if (!fprMNew) {
-        LockError("CopyAllData -- fprMNew Lock Error");
-        fReported = TRUE;
-        goto release;
-    }
-    std::memcpy(fprMNew, fprM, MENUDATA_HEADER);
-    fprMNew->wItemCount = k;
-    fprMNew->wSSSize = fprDir->wSSSize;
-    if (k) std::memcpy(fprMNew->items, fprM->items + r.first, MENUITEM_SIZE * k);
-    lpSS = LockDirStrings(fprDir);
-    if (!lpSS) {
-        LockError("CopyAllData -- Unable to lock lp");
-        fReported = TRUE;
-        goto release;
-    }
-    if (LPSTR lpNew = GlobalLock(hNewSS)) {
-        std::memcpy(lpNew, lpSS, fprDir->wSSSize);
-        GlobalUnlock(hNewSS);
-    } else {
-        LockError("CopyAllData -- Unable to lock lpNew");
-        fReported = TRUE;
-        goto release;
-    }
-
-    for (WORD j = 0; j < k; ++j) {
-        const WORD i = static_cast<WORD>(r.first + j);
-        const DirEntry& e = fprDir->entries[i];
-        DirEntry& eNew = fprNew->entries[j];
-        if (IsFolderItem(fprM->items[i])) {
-            if (!e.hSubDir) goto release;  // callers load the range first
-            WORD m = ItemCountOf(e.hSubDir, "CopyAllData -- Unable to lock fprDirNext");
-            eNew.hSubDir = CopyAllData(e.hSubDir, 0, LastIndex(m));
-            if (!eNew.hSubDir) {
-                fReported = TRUE;
-                goto release;
-            }
-            if (auto* fprSub = reinterpret_cast<DirRec*>(GlobalLock(eNew.hSubDir))) {
-                fprSub->hOwner = hNew;
-                GlobalUnlock(eNew.hSubDir);
-            }
-        }
-        if (e.hIcon) {
-            eNew.hIcon = GlobalAlloc(DataBlockFlags(), ICON_SIZE);
-            if (!eNew.hIcon) goto release;
-            LPSTR lpFrom = GlobalLock(e.hIcon);
-            LPSTR lpTo = GlobalLock(eNew.hIcon);
-            if (lpFrom && lpTo) std::memcpy(lpTo, lpFrom, ICON_SIZE);
-            if (lpFrom) GlobalUnlock(e.hIcon);
-            if (lpTo) GlobalUnlock(eNew.hIcon);
-            if (!lpFrom || !lpTo) {
-                LockError(lpFrom ? "CopyAllData -- Unable to lock icon lpNew"
-                                 : "CopyAllData -- Unable to lock icon lp");
-                fReported = TRUE;
-                goto release;
-            }
-        }
-    }
-    GlobalUnlock(hNewM);
-    GlobalUnlock(hNew);
-    UnlockDirStrings(fprDir);
-    UnlockDirMenu(fprDir);
-    GlobalUnlock(hDir);
-    return hNew;
-
-release:
-    if (fprNew) {
-        // Entries not reached yet are still zero.
-        for (WORD j = k; j-- > 0;) {
-            DirEntry& eNew = fprNew->entries[j];
-            if (eNew.hSubDir) CleanupGlobalMemory(eNew.hSubDir);
-            if (eNew.hIcon) GlobalFree(eNew.hIcon);
-            eNew.hSubDir = eNew.hIcon = 0;
-        }
-        GlobalUnlock(hNew);
-    }
-    if (fprMNew) GlobalUnlock(hNewM);
-    if (hNewSS) GlobalFree(hNewSS);
-    if (hNewM) GlobalFree(hNewM);
-    if (hNew) GlobalFree(hNew);
-    if (lpSS) UnlockDirStrings(fprDir);
-    UnlockDirMenu(fprDir);
-    GlobalUnlock(hDir);
     if (!fReported) MemoryError(140, 0);
     return 0;
 }
@@ -283,34 +233,36 @@ BOOL InsertItems(HANDLE hDir, WORD wAt, WORD wCount) {
         MemoryError(200, dwDirSize);
         return FALSE;
     }
-    DirRec* fprDir = LockDir(hDir, "InsertItems -- Can't lock hMem");
-    if (!fprDir) return FALSE;
-    std::memmove(&fprDir->entries[wAt + wCount], &fprDir->entries[wAt], DIRENTRY_SIZE * (n - wAt));
-    std::memset(&fprDir->entries[wAt], 0, DIRENTRY_SIZE * wCount);
+    FolderLock dir(hDir);
+    if (!Locked(dir, "InsertItems -- Can't lock hMem")) return FALSE;
+    std::memmove(&dir->entries[wAt + wCount], &dir->entries[wAt], DIRENTRY_SIZE * (n - wAt));
+    std::memset(&dir->entries[wAt], 0, DIRENTRY_SIZE * wCount);
+    // Puts the entries back where the items still are.
+    auto putBack = [&] {
+        std::memmove(&dir->entries[wAt], &dir->entries[wAt + wCount], DIRENTRY_SIZE * (n - wAt));
+    };
 
     DWORD dwMSize = MenuDataSize(nNew);
-    HANDLE hM = fprDir->hMenuData;
+    HANDLE hM = dir->hMenuData;
     if (!hM || !GlobalReAlloc(hM, dwMSize, GMEM_MOVEABLE | GMEM_ZEROINIT)) {
-        // Put the entries back where the items still are.
-        std::memmove(&fprDir->entries[wAt], &fprDir->entries[wAt + wCount], DIRENTRY_SIZE * (n - wAt));
-        std::memset(&fprDir->entries[n], 0, DIRENTRY_SIZE * wCount);
-        GlobalUnlock(hDir);
+        putBack();
+        std::memset(&dir->entries[n], 0, DIRENTRY_SIZE * wCount);
+        dir.Unlock();
         MemoryError(220, dwMSize);
         return FALSE;
     }
-    auto* fprM = reinterpret_cast<MenuData*>(GlobalLock(hM));
+    // Just grown, so in memory: Menu() only locks it.
+    MenuData* fprM = dir.Menu();
     if (!fprM) {
-        std::memmove(&fprDir->entries[wAt], &fprDir->entries[wAt + wCount], DIRENTRY_SIZE * (n - wAt));
-        GlobalUnlock(hDir);
+        putBack();
+        dir.Unlock();
         LockError("InsertItems -- Can't lock fprM");
         return FALSE;
     }
     std::memmove(&fprM->items[wAt + wCount], &fprM->items[wAt], MENUITEM_SIZE * (n - wAt));
     std::memset(&fprM->items[wAt], 0, MENUITEM_SIZE * wCount);
     fprM->wItemCount = nNew;
-    fprDir->wItemCount = nNew;
-    GlobalUnlock(hM);
-    GlobalUnlock(hDir);
+    dir->wItemCount = nNew;
     return TRUE;
 }
 
@@ -329,35 +281,30 @@ static void DropItems(DirRec* fprDir, MenuData* fprM, WORD first, WORD count) {
 }
 
 BOOL RemoveItems(HANDLE hDir, WORD a, WORD b) {
-    DirRec* fprDir = LockDir(hDir, "RemoveItems -- Can't lock fprDir");
-    if (!fprDir) return FALSE;
-    MenuData* fprM = LockMenuOf(fprDir, "RemoveItems -- Can't lock fprM");
-    if (!fprM) {
-        GlobalUnlock(hDir);
-        return FALSE;
-    }
-    Range r;
-    if (!MakeRange(a, b, fprDir->wItemCount, r)) {
-        UnlockDirMenu(fprDir);
-        GlobalUnlock(hDir);
-        return FALSE;
-    }
-    for (WORD i = r.first; i < r.first + r.count; ++i) {
-        DirEntry& e = fprDir->entries[i];
-        if (e.hSubDir) {
-            CleanupGlobalMemory(e.hSubDir);
-            e.hSubDir = 0;
+    WORD nNew;
+    HANDLE hM;
+    {
+        FolderLock dir(hDir);
+        if (!Locked(dir, "RemoveItems -- Can't lock fprDir")) return FALSE;
+        MenuData* fprM = MenuOf(dir, "RemoveItems -- Can't lock fprM");
+        if (!fprM) return FALSE;
+        Range r;
+        if (!MakeRange(a, b, dir->wItemCount, r)) return FALSE;
+        for (WORD i = r.first; i < r.first + r.count; ++i) {
+            DirEntry& e = dir->entries[i];
+            if (e.hSubDir) {
+                CleanupGlobalMemory(e.hSubDir);
+                e.hSubDir = 0;
+            }
+            if (e.hIcon) {
+                GlobalFree(e.hIcon);
+                e.hIcon = 0;
+            }
         }
-        if (e.hIcon) {
-            GlobalFree(e.hIcon);
-            e.hIcon = 0;
-        }
+        DropItems(dir.Dir(), fprM, r.first, r.count);
+        nNew = dir->wItemCount;
+        hM = dir->hMenuData;
     }
-    DropItems(fprDir, fprM, r.first, r.count);
-    WORD nNew = fprDir->wItemCount;
-    HANDLE hM = fprDir->hMenuData;
-    UnlockDirMenu(fprDir);
-    GlobalUnlock(hDir);
     if (!GlobalReAlloc(hM, MenuDataSize(nNew), GMEM_MOVEABLE)) {
         MemoryError(110, MenuDataSize(nNew));
         return FALSE;
@@ -370,166 +317,133 @@ BOOL RemoveItems(HANDLE hDir, WORD a, WORD b) {
 }
 
 BOOL PasteItems(HANDLE hFrom, HANDLE hTo, WORD wStart) {
-    DirRec* fprFrom = LockDir(hFrom, "PasteItems -- Can't lock fprDirFrom");
-    if (!fprFrom) return FALSE;
-    const WORD n = fprFrom->wItemCount;
-    if (!InsertItems(hTo, wStart, n)) {
-        GlobalUnlock(hFrom);
-        return FALSE;
-    }
-    DirRec* fprTo = LockDir(hTo, "PasteItems -- Can't lock hTo");
-    if (!fprTo) {
-        GlobalUnlock(hFrom);
-        return FALSE;
-    }
-    MenuData* fprMFrom = LockMenuOf(fprFrom, "PasteItems -- Can't lock fprMFrom");
-    MenuData* fprMTo = fprMFrom ? LockMenuOf(fprTo, "PasteItems -- Can't lock fprMTo") : nullptr;
-    if (!fprMTo) {
-        // Nothing moved yet: take the empty items out again.
-        if (MenuData* p = LockDirMenu(fprTo)) {
-            DropItems(fprTo, p, wStart, n);
-            UnlockDirMenu(fprTo);
+    {
+        FolderLock from(hFrom);
+        if (!Locked(from, "PasteItems -- Can't lock fprDirFrom")) return FALSE;
+        const WORD n = from->wItemCount;
+        if (!InsertItems(hTo, wStart, n)) return FALSE;
+        FolderLock to(hTo);
+        if (!Locked(to, "PasteItems -- Can't lock hTo")) return FALSE;
+        MenuData* fprMFrom = MenuOf(from, "PasteItems -- Can't lock fprMFrom");
+        MenuData* fprMTo = fprMFrom ? MenuOf(to, "PasteItems -- Can't lock fprMTo") : nullptr;
+        if (!fprMTo) {
+            // Nothing moved yet: take the empty items out again.
+            if (MenuData* p = to.Menu()) DropItems(to.Dir(), p, wStart, n);
+            return FALSE;
         }
-        if (fprMFrom) UnlockDirMenu(fprFrom);
-        GlobalUnlock(hTo);
-        GlobalUnlock(hFrom);
-        return FALSE;
-    }
-    std::memcpy(&fprTo->entries[wStart], fprFrom->entries, DIRENTRY_SIZE * n);
-    std::memcpy(&fprMTo->items[wStart], fprMFrom->items, MENUITEM_SIZE * n);
+        std::memcpy(&to->entries[wStart], from->entries, DIRENTRY_SIZE * n);
+        std::memcpy(&fprMTo->items[wStart], fprMFrom->items, MENUITEM_SIZE * n);
 
-    const WORD w = fprTo->wSSSize;
-    const DWORD dwSize = static_cast<DWORD>(w) + fprFrom->wSSSize;
-    HANDLE hSS = fprTo->hSS;
-    BOOL fGrown = dwSize <= 0xFFFF && hSS && GlobalReAlloc(hSS, dwSize + 1, GMEM_MOVEABLE | GMEM_ZEROINIT);
-    LPSTR lpTo = fGrown ? GlobalLock(hSS) : nullptr;
-    LPSTR lpFrom = lpTo ? LockDirStrings(fprFrom) : nullptr;
-    if (!lpFrom) {
-        // The entries still belong to the source: back to the folder as it was.
-        DropItems(fprTo, fprMTo, wStart, n);
-        if (lpTo) GlobalUnlock(hSS);
-        UnlockDirMenu(fprTo);
-        UnlockDirMenu(fprFrom);
-        GlobalUnlock(hTo);
-        GlobalUnlock(hFrom);
-        if (!fGrown) MemoryError(180, dwSize);
-        else LockError(lpTo ? "PasteItems -- Can't lock lpFrom" : "PasteItems -- Can't lock lp");
-        return FALSE;
-    }
-    std::memcpy(lpTo + w, lpFrom, fprFrom->wSSSize);
-    for (WORD j = 0; j < n; ++j) {
-        MenuItem& it = fprMTo->items[wStart + j];
-        std::size_t fields[10];
-        int c = StringFields(it, fields);
-        for (int f = 0; f < c; ++f)
-            if (WORD v = GetField(it, fields[f])) SetField(it, fields[f], static_cast<WORD>(v + w));
-        if (IsFolderItem(it)) {
-            // Never set in a folder item; moved with the rest if a file had them.
-            for (std::size_t off : kFolderUnused)
-                if (WORD v = GetField(it, off)) SetField(it, off, static_cast<WORD>(v + w));
+        const WORD w = to->wSSSize;
+        const DWORD dwSize = static_cast<DWORD>(w) + from->wSSSize;
+        HANDLE hSS = to->hSS;
+        // Once grown the block is in memory: Strings() only locks it.
+        BOOL fGrown = dwSize <= 0xFFFF && hSS && GlobalReAlloc(hSS, dwSize + 1, GMEM_MOVEABLE | GMEM_ZEROINIT);
+        LPSTR lpTo = fGrown ? to.Strings() : nullptr;
+        LPSTR lpFrom = lpTo ? from.Strings() : nullptr;
+        if (!lpFrom) {
+            // The entries still belong to the source: back to the folder as it was.
+            DropItems(to.Dir(), fprMTo, wStart, n);
+            to.Unlock();
+            from.Unlock();
+            if (!fGrown) MemoryError(180, dwSize);
+            else LockError(lpTo ? "PasteItems -- Can't lock lpFrom" : "PasteItems -- Can't lock lp");
+            return FALSE;
         }
-        HANDLE hSub = fprTo->entries[wStart + j].hSubDir;
-        if (auto* fprSub = reinterpret_cast<DirRec*>(hSub ? GlobalLock(hSub) : nullptr)) {
-            fprSub->hOwner = hTo;
-            GlobalUnlock(hSub);
+        std::memcpy(lpTo + w, lpFrom, from->wSSSize);
+        for (WORD j = 0; j < n; ++j) {
+            ShiftOffsets(fprMTo->items[wStart + j], w);
+            FolderLock sub(to->entries[wStart + j].hSubDir);
+            if (sub) sub->hOwner = hTo;
         }
+        to->wSSSize = static_cast<WORD>(dwSize);
+        fprMTo->wSSSize = static_cast<WORD>(dwSize);
     }
-    fprTo->wSSSize = static_cast<WORD>(dwSize);
-    fprMTo->wSSSize = static_cast<WORD>(dwSize);
-    UnlockDirStrings(fprFrom);
-    GlobalUnlock(hSS);
-    UnlockDirMenu(fprTo);
-    UnlockDirMenu(fprFrom);
-    GlobalUnlock(hTo);
-    GlobalUnlock(hFrom);
     PackStringSpace(hTo);
     return TRUE;
 }
 
 BOOL PackStringSpace(HANDLE hDir) {
-    DirRec* fprDir = LockDir(hDir, "PackStringSpace -- h Lock failure");
-    if (!fprDir) return FALSE;
-    MenuData* fprM = LockMenuOf(fprDir, "PackStringSpace -- hMenudata Lock failure");
-    if (!fprM) {
-        GlobalUnlock(hDir);
-        return FALSE;
-    }
-    LPSTR lpOld = LockDirStrings(fprDir);
+    FolderLock dir(hDir);
+    if (!Locked(dir, "PackStringSpace -- h Lock failure")) return FALSE;
+    MenuData* fprM = MenuOf(dir, "PackStringSpace -- hMenudata Lock failure");
+    if (!fprM) return FALSE;
+    LPSTR lpOld = dir.Strings();
     if (!lpOld) {
         LockError("PackStringSpace -- lpOld lock error");
-        UnlockDirMenu(fprDir);
-        GlobalUnlock(hDir);
         return FALSE;
     }
-    const WORD wOld = fprDir->wSSSize;
-    const WORD n = fprDir->wItemCount;
+    const WORD wOld = dir->wSSSize;
+    const WORD n = dir->wItemCount;
     auto len = [&](WORD off) -> DWORD { return SSStringLen(lpOld, wOld, off); };
 
     // What the packed block needs; strings that share bytes in a damaged
     // file are written once per field, so this can exceed the old size.
     DWORD dwNeed = 2 + len(fprM->wTitle);
     for (WORD i = 0; i < n; ++i) {
-        std::size_t fields[10];
-        int c = StringFields(fprM->items[i], fields);
-        for (int f = 0; f < c; ++f)
-            if (DWORD l = len(GetField(fprM->items[i], fields[f]))) dwNeed += l + 1;
+        const MenuItem& it = fprM->items[i];
+        for (int f = 0; f < F_COUNT; ++f) {
+            const auto field = static_cast<ItemField>(f);
+            if (!ItemHasField(it, field)) continue;
+            if (DWORD l = len(GetItemField(it, field))) dwNeed += l + 1;
+        }
     }
-    const DWORD dwAlloc = std::max<DWORD>(GlobalSize(fprDir->hSS) + 1, dwNeed + 16);
-    HANDLE hNew = dwNeed + 16 > 0xFFFF ? 0 : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, dwAlloc);
+    const DWORD dwOldBlock = GlobalSize(dir->hSS) + 1;
+    const DWORD dwAlloc = std::max<DWORD>(dwOldBlock, dwNeed + 16);
+    OwnedBlock hNew(dwNeed + 16 > 0xFFFF ? 0 : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, dwAlloc));
     if (!hNew) {
-        UnlockDirStrings(fprDir);
-        UnlockDirMenu(fprDir);
-        GlobalUnlock(hDir);
-        MemoryError(360, GlobalSize(fprDir->hSS) + 1);
+        dir.Unlock();
+        MemoryError(360, dwOldBlock);
         return FALSE;
     }
-    LPSTR lpNew = GlobalLock(hNew);
+    BlockLock<> lpNew(hNew.Get());
     if (!lpNew) {
-        GlobalFree(hNew);
-        UnlockDirStrings(fprDir);
-        UnlockDirMenu(fprDir);
-        GlobalUnlock(hDir);
+        hNew.Free();
+        dir.Unlock();
         LockError("PackStringSpace -- lpNew lock error");
         return FALSE;
     }
+    // The title at 1, then each item's strings in the order of kItemFields.
     DWORD next = 1;
-    auto move = [&](MenuItem& it, std::size_t field) {
-        WORD off = GetField(it, field);
+    auto move = [&](MenuItem& it, ItemField field) {
+        WORD off = GetItemField(it, field);
         DWORD l = len(off);
         if (l == 0) {
-            SetField(it, field, 0);
+            SetItemField(it, field, 0);
             return;
         }
-        std::memcpy(lpNew + next, lpOld + off, l);
-        SetField(it, field, static_cast<WORD>(next));
+        std::memcpy(lpNew.Get() + next, lpOld + off, l);
+        SetItemField(it, field, static_cast<WORD>(next));
         next += l + 1;
     };
     {
         DWORD l = len(fprM->wTitle);
-        if (l) std::memcpy(lpNew + 1, lpOld + fprM->wTitle, l);
+        if (l) std::memcpy(lpNew.Get() + 1, lpOld + fprM->wTitle, l);
         fprM->wTitle = 1;
         next = 2 + l;
     }
     for (WORD i = 0; i < n; ++i) {
         MenuItem& it = fprM->items[i];
-        std::size_t fields[10];
-        int c = StringFields(it, fields);
-        for (int f = 0; f < c; ++f) move(it, fields[f]);
-        if (IsFolderItem(it))
-            for (std::size_t off : kFolderUnused) SetField(it, off, 0);
+        for (int f = 0; f < F_COUNT; ++f) {
+            const auto field = static_cast<ItemField>(f);
+            // A folder's Ask for Filename fields are never set; a file's
+            // stray ones are dropped.
+            if (ItemHasField(it, field)) move(it, field);
+            else if (ItemFieldIsOffset(it, field)) SetItemField(it, field, 0);
+        }
     }
     const WORD wNew = static_cast<WORD>(next + 16);
     fprM->wSSSize = wNew;
-    fprDir->wSSSize = wNew;
-    GlobalUnlock(hNew);
-    UnlockDirStrings(fprDir);
-    GlobalFree(fprDir->hSS);
+    dir->wSSSize = wNew;
+    lpNew.Unlock();
+    dir.UnlockStrings();
+    GlobalFree(dir->hSS);
     // Shrinking keeps the block's bytes; if even that is refused the larger
     // block still holds every packed string at its new offset.
-    HANDLE hFinal = GlobalReAlloc(hNew, wNew, GMEM_MOVEABLE | GMEM_ZEROINIT);
-    fprDir->hSS = hFinal ? hFinal : hNew;
-    UnlockDirMenu(fprDir);
-    GlobalUnlock(hDir);
+    HANDLE hFinal = GlobalReAlloc(hNew.Get(), wNew, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    dir->hSS = hFinal ? hFinal : hNew.Get();
+    hNew.Release();
+    dir.Unlock();
     if (!hFinal) {
         MemoryError(380, 0);
         return FALSE;
@@ -545,12 +459,8 @@ static void FreeClip() {
 }
 
 static DWORD SSBlockCost(HANDLE hDir) {
-    DWORD dw = 32;
-    if (auto* p = reinterpret_cast<DirRec*>(GlobalLock(hDir))) {
-        dw = (GlobalSize(p->hSS) & 0xFFF0) + 32;
-        GlobalUnlock(hDir);
-    }
-    return dw;
+    FolderLock dir(hDir);
+    return dir ? (GlobalSize(dir->hSS) & 0xFFF0) + 32 : 32;
 }
 
 BOOL MyCopy() {
@@ -563,11 +473,10 @@ BOOL MyCopy() {
     }
     hClip = CopyAllData(hCurDir, wAnchor, wCurrent);
     if (!hClip) return FALSE;  // the copy has said why
-    if (!GlobalLock(hClip)) {
+    if (!FolderLock(hClip)) {
         LockError("MyCopy -- Unable to lock hClip");
         return FALSE;
     }
-    GlobalUnlock(hClip);
     return PackStringSpace(hClip);
 }
 
@@ -582,21 +491,23 @@ BOOL MyCut() {
 }
 
 BOOL MyEditPaste() {
-    auto* fprClip = reinterpret_cast<DirRec*>(hClip ? GlobalLock(hClip) : nullptr);
-    if (!fprClip) {
-        LockError("MyEditPaste -- Can't lock hClip");
-        return FALSE;
+    WORD n;
+    DWORD dwText;
+    {
+        FolderLock clip(hClip);
+        if (!clip) {
+            LockError("MyEditPaste -- Can't lock hClip");
+            return FALSE;
+        }
+        FolderLock cur(hCurDir);
+        if (!cur) {
+            clip.Unlock();
+            LockError("MyEditPaste -- Can't lock hCurDir");
+            return FALSE;
+        }
+        n = clip->wItemCount;
+        dwText = GlobalSize(clip->hSS) + GlobalSize(cur->hSS);
     }
-    auto* fprCur = reinterpret_cast<DirRec*>(hCurDir ? GlobalLock(hCurDir) : nullptr);
-    if (!fprCur) {
-        GlobalUnlock(hClip);
-        LockError("MyEditPaste -- Can't lock hCurDir");
-        return FALSE;
-    }
-    const WORD n = fprClip->wItemCount;
-    DWORD dwText = GlobalSize(fprClip->hSS) + GlobalSize(fprCur->hSS);
-    GlobalUnlock(hCurDir);
-    GlobalUnlock(hClip);
     if (dwText > 0xFFFF) {
         StoreMessage(MessageOwner(), IDS_TOOMUCHTEXT, MB_OK);
         return FALSE;
@@ -621,19 +532,15 @@ BOOL MyEditPaste() {
         wCurrent = m;
     }
     const WORD p = wCurrent;
-    WORD c = 0;
-    if (auto* fprCopy = reinterpret_cast<DirRec*>(GlobalLock(hCopy))) {
-        c = fprCopy->wItemCount;
-        GlobalUnlock(hCopy);
-    }
+    const WORD c = FolderItemCount(hCopy);
     if (!PasteItems(hCopy, hCurDir, p)) {
         CleanupGlobalMemory(hCopy);
         return FALSE;
     }
-    if (auto* fprCopy = reinterpret_cast<DirRec*>(GlobalLock(hCopy))) {
-        GlobalFree(fprCopy->hSS);
-        GlobalFree(fprCopy->hMenuData);
-        GlobalUnlock(hCopy);
+    // The entries and items went into the folder; the copy's own blocks go.
+    if (FolderLock copy(hCopy); copy) {
+        GlobalFree(copy->hSS);
+        GlobalFree(copy->hMenuData);
     }
     GlobalFree(hCopy);
     wCurrent = static_cast<WORD>(p + c);

@@ -10,6 +10,8 @@
 #include "platform/user/msgbox/msgbox.h"
 #include "platform/user/window.h"
 #include "resources/store/store_resources.h"
+#include "store/fields.h"
+#include "store/folderlock.h"
 #include "store/hostfile.h"
 #include "store/store.h"
 #include "store/store_internal.h"
@@ -58,55 +60,48 @@ DWORD WriteMenu(HFILE hFile, HANDLE hOwner, HANDLE& h, DWORD dwPos) {
         h = LoadMenu(hOwner, dwPos);
         if (!h) return 0;
     }
-    auto* fprDir = reinterpret_cast<DirRec*>(GlobalLock(h));
-    if (!fprDir) {
+    FolderLock dir(h);
+    if (!dir) {
         LockError("WriteMenu -- fprDir Lock Error");
         return 0;
     }
-    MenuData* fprM = LockDirMenu(fprDir);
+    MenuData* fprM = dir.Menu();
     if (!fprM) {
         LockError("WriteMenu -- fprMenu Lock Error");
-        GlobalUnlock(h);
         return 0;
     }
-    DWORD dwResult = 0;
-    const WORD n = fprDir->wItemCount;
+    const WORD n = dir->wItemCount;
     for (WORD i = 0; i < n; ++i) {
-        if (!(fprM->items[i].dwFlags & ITEM_FOLDER)) continue;
-        DWORD dw = WriteMenu(hFile, h, fprDir->entries[i].hSubDir, fprM->items[i].dwSubDirPos);
+        if (!IsFolderItem(fprM->items[i])) continue;
+        DWORD dw = WriteMenu(hFile, h, dir->entries[i].hSubDir, fprM->items[i].dwSubDirPos);
         // A folder that could not be written keeps its old position, so
         // that a later save can still find it in the current file.
-        if (!dw) goto fail;
+        if (!dw) return 0;
         fprM->items[i].dwSubDirPos = dw;
     }
-    {
-        LPSTR lpSS = LockDirStrings(fprDir);
-        if (!lpSS) {
-            LockError("WriteMenu -- lpSS Lock Error");
-            goto fail;
-        }
-        DWORD dw = WriteBlock(hFile, lpSS, fprM->wSSSize);
-        UnlockDirStrings(fprDir);
-        if (!dw) goto fail;
-        fprM->dwSSPos = dw;
+    // Strings and icons are locked only while they are written.
+    LPSTR lpSS = dir.Strings();
+    if (!lpSS) {
+        LockError("WriteMenu -- lpSS Lock Error");
+        return 0;
     }
+    DWORD dwSS = WriteBlock(hFile, lpSS, fprM->wSSSize);
+    dir.UnlockStrings();
+    if (!dwSS) return 0;
+    fprM->dwSSPos = dwSS;
     for (WORD i = 0; i < n; ++i) {
-        if (!fprDir->entries[i].hIcon) continue;
-        ICONBLOCK* lpIcon = LockDirIcon(fprDir, i);
+        if (!dir->entries[i].hIcon) continue;
+        ICONBLOCK* lpIcon = dir.Icon(i);
         if (!lpIcon) {
             LockError("WriteMenu -- lpIcon Lock Error");
-            goto fail;
+            return 0;
         }
         DWORD dw = WriteBlock(hFile, lpIcon, ICON_SIZE);
-        UnlockDirIcon(fprDir, i);
-        if (!dw) goto fail;
+        dir.UnlockIcon(i);
+        if (!dw) return 0;
         fprM->items[i].dwIconPos = dw;
     }
-    dwResult = WriteBlock(hFile, fprM, MenuDataSize(n));
-fail:
-    UnlockDirMenu(fprDir);
-    GlobalUnlock(h);
-    return dwResult;
+    return WriteBlock(hFile, fprM, MenuDataSize(n));
 }
 
 // Reopens the current file for reading and writing, counted once.

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "store/cfgfile.h"
+#include "store/fields.h"
 #include "tools/corvane-cfg/storeio.h"
 
 namespace cfgtool {
@@ -117,17 +118,14 @@ private:
             const bool folder = it.dwFlags & ITEM_FOLDER, program = it.dwFlags & ITEM_PROGRAM;
             if (folder && program) Problem(at + ": both the folder and the program flag are set");
             if (!folder && !program) Problem(at + ": neither the folder nor the program flag is set");
-            struct F {
-                WORD off;
-                const char* what;
-                bool programOnly;
-            };
-            const F fields[] = {{it.wProgram, "the program", true},   {it.wParams, "the parameters", true},
-                                {it.wDescription, "the description", false}, {it.wHelp, "the help text", false},
-                                {it.wPrompt, "the prompt", true},     {it.wFiles, "the files shown", true},
-                                {it.wDirectory, "the directory", true}};
-            for (const F& f : fields)
-                if (!folder || !f.programOnly) String(ss, f.off, at + ": " + f.what);
+            // The name is read above and the password is a block of its own.
+            static constexpr const char* kWhat[F_COUNT] = {
+                "the program",   "the parameters", nullptr,           "the description", "the help text",
+                nullptr,         "the prompt",     "the files shown", "the directory"};
+            for (int f = 0; f < F_COUNT; ++f) {
+                const auto field = static_cast<ItemField>(f);
+                if (kWhat[f] && ItemHasField(it, field)) String(ss, GetItemField(it, field), at + ": " + kWhat[f]);
+            }
             if (it.wPassword) {
                 if (it.wPassword + static_cast<std::size_t>(PASSWORD_FIELD) > ss.size())
                     Problem(at + ": the password block at offset " + Pos(it.wPassword) +

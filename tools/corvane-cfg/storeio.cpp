@@ -19,6 +19,9 @@
 #include "platform/kernel/strings.h"
 #include "platform/user/msgbox/msgbox.h"
 #include "resources/store/store_resources.h"
+#include "store/blocklock.h"
+#include "store/fields.h"
+#include "store/folderlock.h"
 #include "store/store.h"
 #include "tools/corvane-cfg/ansi.h"
 
@@ -28,44 +31,15 @@ namespace {
 
 std::vector<std::string> g_messages;
 
-// ---- Limits of the editor's dialogs -------------------------------------------------
-
-constexpr std::size_t NAME_MAX_CHARS = 128;
-constexpr std::size_t DESCRIPTION_MAX = 128;
-constexpr std::size_t PROGRAM_MAX = 80;
-constexpr std::size_t PARAMS_MAX = 128;
-constexpr std::size_t DIRECTORY_MAX = 80;
-constexpr std::size_t FILES_MAX = 12;
-constexpr std::size_t PROMPT_MAX = 60;
-constexpr std::size_t TITLE_MAX = 128;      // a folder item's "Menu Title"
-constexpr std::size_t TOP_TITLE_MAX = 79;   // the settings dialog's top folder title
 // The most items whose records fit one 64 KB block, as the store reads them.
 constexpr std::size_t kMaxFileItems = (0xFFFF - MENUDATA_HEADER) / MENUITEM_SIZE;
 
-// String fields of an item, in the order the store packs them.
-enum Field { F_PROGRAM, F_PARAMS, F_NAME, F_DESCRIPTION, F_HELP, F_PASSWORD, F_PROMPT, F_FILES, F_DIRECTORY, F_COUNT };
+// The JSON keys of the string fields (store/fields.h).
 constexpr const char* kFieldKey[F_COUNT] = {"program", "parameters", "name",  "description", "help",
                                             "password", "prompt",    "files", "directory"};
-constexpr std::size_t kFieldOffset[F_COUNT] = {
-    offsetof(MenuItem, wProgram), offsetof(MenuItem, wParams),   offsetof(MenuItem, wName),
-    offsetof(MenuItem, wDescription), offsetof(MenuItem, wHelp), offsetof(MenuItem, wPassword),
-    offsetof(MenuItem, wPrompt),  offsetof(MenuItem, wFiles),    offsetof(MenuItem, wDirectory)};
 
-WORD GetField(const MenuItem& it, Field f) {
-    WORD w;
-    std::memcpy(&w, reinterpret_cast<const char*>(&it) + kFieldOffset[f], sizeof w);
-    return w;
-}
-void SetField(MenuItem& it, Field f, WORD w) {
-    std::memcpy(reinterpret_cast<char*>(&it) + kFieldOffset[f], &w, sizeof w);
-}
-
-bool IsFolder(DWORD flags) { return (flags & ITEM_FOLDER) != 0; }
-// The fields a record of this kind has (a folder's first four bytes are
-// the sub-folder's position).
-bool HasField(DWORD flags, Field f) { return !IsFolder(flags) || (f != F_PROGRAM && f != F_PARAMS); }
-// Fields the editor stores in upper case.
-bool IsUpperField(Field f) { return f == F_PROGRAM || f == F_DIRECTORY || f == F_FILES; }
+// The most characters the editor takes for field f.
+constexpr std::size_t Limit(ItemField f) { return kItemFields[f].wLimit; }
 
 bool HasLower(const std::string& s) {
     for (char c : s)
@@ -151,11 +125,11 @@ bool IsCanonical(const FolderView& v) {
     for (WORD i = 0; i < v.n; ++i) {
         const MenuItem& it = v.m->items[i];
         for (int f = 0; f < F_COUNT; ++f) {
-            Field fld = static_cast<Field>(f);
-            if (!HasField(it.dwFlags, fld)) continue;
-            WORD off = GetField(it, fld);
-            bool folderUnused = IsFolder(it.dwFlags) && (fld == F_PROMPT || fld == F_FILES || fld == F_DIRECTORY);
-            if (folderUnused) {
+            const auto fld = static_cast<ItemField>(f);
+            if (!ItemFieldIsOffset(it, fld)) continue;
+            WORD off = GetItemField(it, fld);
+            // A folder keeps no Ask for Filename fields: packing clears them.
+            if (!ItemHasField(it, fld)) {
                 if (off) return false;
                 continue;
             }
@@ -165,7 +139,7 @@ bool IsCanonical(const FolderView& v) {
                 continue;
             }
             if (off != expected.size()) return false;
-            if (IsUpperField(fld) && !IsFolder(it.dwFlags) && HasLower(s)) return false;
+            if (kItemFields[fld].fUpper && !IsFolderItem(it) && HasLower(s)) return false;
             expected += s;
             expected.push_back('\0');
         }
@@ -176,27 +150,21 @@ bool IsCanonical(const FolderView& v) {
 
 Json DumpFolder(HANDLE hDir) {
     Json f;
-    auto* d = reinterpret_cast<DirRec*>(GlobalLock(hDir));
-    if (!d) return f;
-    MenuData* m = LockDirMenu(d);
-    LPSTR ss = m ? LockDirStrings(d) : nullptr;
-    if (!ss) {
-        if (m) UnlockDirMenu(d);
-        GlobalUnlock(hDir);
-        return f;
-    }
-    FolderView v{m, d->wItemCount, std::string(ss, d->wSSSize)};
+    FolderLock d(hDir);
+    if (!d || !d.MenuAndStrings()) return f;
+    const MenuData* m = d.Menu();
+    FolderView v{m, d->wItemCount, std::string(d.Strings(), d->wSSSize)};
     f["title"] = AnsiToUtf8(v.Str(m->wTitle));
     Json items = Json::array();
     for (WORD i = 0; i < v.n; ++i) {
         const MenuItem& it = m->items[i];
-        const bool folder = IsFolder(it.dwFlags);
+        const bool folder = IsFolderItem(it);
         Json j;
         j["kind"] = folder ? "folder" : "program";
         j["name"] = AnsiToUtf8(v.Str(it.wName));
         if (it.chKey) j["key"] = AnsiToUtf8(std::string(1, it.chKey));
-        auto put = [&](const char* key, Field fld) {
-            std::string s = v.Str(GetField(it, fld));
+        auto put = [&](const char* key, ItemField fld) {
+            std::string s = v.Str(GetItemField(it, fld));
             if (!s.empty()) j[key] = AnsiToUtf8(s);
         };
         put("description", F_DESCRIPTION);
@@ -219,9 +187,9 @@ Json DumpFolder(HANDLE hDir) {
             if (!pw.empty()) derived |= ITEM_PASSWORD;
         }
         if (d->entries[i].hIcon) {
-            if (ICONBLOCK* icon = LockDirIcon(d, i)) {
+            if (ICONBLOCK* icon = d.Icon(i)) {
                 j["icon"] = IconJson(*icon);
-                UnlockDirIcon(d, i);
+                d.UnlockIcon(i);
             }
         }
         if (it.dwFlags != derived) j["flags"] = static_cast<DWORD>(it.dwFlags);
@@ -240,16 +208,13 @@ Json DumpFolder(HANDLE hDir) {
         for (WORD i = 0; i < v.n; ++i) {
             Json o;
             for (int fi = 0; fi < F_COUNT; ++fi)
-                if (HasField(m->items[i].dwFlags, static_cast<Field>(fi)))
-                    o[kFieldKey[fi]] = GetField(m->items[i], static_cast<Field>(fi));
+                if (ItemFieldIsOffset(m->items[i], static_cast<ItemField>(fi)))
+                    o[kFieldKey[fi]] = GetItemField(m->items[i], static_cast<ItemField>(fi));
             offs.push_back(o);
         }
         layout["items"] = offs;
         f["layout"] = layout;
     }
-    UnlockDirStrings(d);
-    UnlockDirMenu(d);
-    GlobalUnlock(hDir);
     return f;
 }
 
@@ -409,7 +374,7 @@ public:
         OnlyKeys(j, where, {"title", "items", "reserved", "layout"});
         const bool fOuter = fAsStored_;
         fAsStored_ = j.contains("layout");
-        f->title = Text(j, "title", where, top ? TOP_TITLE_MAX : TITLE_MAX, "a title");
+        f->title = Text(j, "title", where, top ? TOPTITLE_MAX : MENUTITLE_MAX, "a title");
         if (auto r = Number(j, "reserved", where, 0, 0xFFFFFFFF)) f->reserved = static_cast<DWORD>(*r);
         if (j.contains("items") && !j["items"].is_array()) Error(where + ".items", "must be an array");
         static const Json kNone = Json::array();
@@ -452,24 +417,24 @@ private:
                                 "askForFilename", "prompt", "files", "help", "password", "passwordScrambled",
                                 "icon", "flags", "reserved"});
         it.flags = folder ? ITEM_FOLDER : ITEM_PROGRAM;
-        it.text[F_NAME] = Text(j, "name", where, NAME_MAX_CHARS, "a name");
-        it.text[F_DESCRIPTION] = Text(j, "description", where, DESCRIPTION_MAX, "a description");
+        it.text[F_NAME] = Text(j, "name", where, Limit(F_NAME), "a name");
+        it.text[F_DESCRIPTION] = Text(j, "description", where, Limit(F_DESCRIPTION), "a description");
         it.text[F_HELP] = Text(j, "help", where, 0, "");
         std::string key = Text(j, "key", where, 0, "");
         if (key.size() > 1) Error(where + ".key", "selection key \"" + j["key"].get<std::string>() + "\" has more than one character");
         else if (key.size() == 1) it.key = key[0];
         if (!folder) {
-            it.text[F_PROGRAM] = Upper(Text(j, "program", where, PROGRAM_MAX, "a program name"));
-            it.text[F_PARAMS] = Text(j, "parameters", where, PARAMS_MAX, "parameters");
-            it.text[F_DIRECTORY] = Upper(Text(j, "directory", where, DIRECTORY_MAX, "a directory"));
-            it.text[F_PROMPT] = Text(j, "prompt", where, PROMPT_MAX, "a prompt");
-            it.text[F_FILES] = Upper(Text(j, "files", where, FILES_MAX, "a file pattern"));
+            it.text[F_PROGRAM] = Upper(Text(j, "program", where, Limit(F_PROGRAM), "a program name"));
+            it.text[F_PARAMS] = Text(j, "parameters", where, Limit(F_PARAMS), "parameters");
+            it.text[F_DIRECTORY] = Upper(Text(j, "directory", where, Limit(F_DIRECTORY), "a directory"));
+            it.text[F_PROMPT] = Text(j, "prompt", where, Limit(F_PROMPT), "a prompt");
+            it.text[F_FILES] = Upper(Text(j, "files", where, Limit(F_FILES), "a file pattern"));
             if (Bool(j, "askForFilename", where, false)) it.flags |= ITEM_ASKFILE;
         }
         if (j.contains("password") && j.contains("passwordScrambled"))
             Error(where, "give \"password\" or \"passwordScrambled\", not both");
         if (j.contains("password")) {
-            std::string pw = Text(j, "password", where, PASSWORD_MAX, "a password");
+            std::string pw = Text(j, "password", where, Limit(F_PASSWORD), "a password");
             if (!pw.empty() && !ScramblesWhole(pw)) Error(where + ".password", kPasswordZero);
             if (!pw.empty()) {
                 BYTE field[PASSWORD_FIELD];
@@ -486,7 +451,7 @@ private:
         if (auto fl = Number(j, "flags", where, 0, 0xFFFFFFFF)) it.flags = static_cast<DWORD>(*fl);
         if (auto r = Hex(j, "reserved", where, 16, 16)) std::memcpy(it.reserved.data(), r->data(), 16);
         if (j.contains("icon")) it.icon = Icon(j["icon"], where + ".icon");
-        if (IsFolder(it.flags)) {
+        if (IsFolderItem(it.flags)) {
             static const Json kEmpty = Json::object();
             it.sub = Folder(j.contains("folder") ? j["folder"] : kEmpty, where + ".folder", false);
         } else if (j.contains("folder")) {
@@ -540,16 +505,16 @@ private:
                 continue;
             }
             for (int k = 0; k < F_COUNT; ++k) {
-                Field fld = static_cast<Field>(k);
-                if (!HasField(it.flags, fld)) continue;
+                const auto fld = static_cast<ItemField>(k);
+                if (!ItemFieldIsOffset(it.flags, fld)) continue;
                 WORD off = static_cast<WORD>(Number(offs[i], kFieldKey[k], w, 0, 0xFFFF).value_or(0));
                 it.offsets[k] = off;
                 // A folder keeps no prompt, files or directory of its own.
-                bool readable = !IsFolder(it.flags) || (fld != F_PROMPT && fld != F_FILES && fld != F_DIRECTORY);
+                bool readable = ItemHasField(it.flags, fld);
                 // The bytes are written as they stand; a text the editor
                 // keeps in capitals was only put in capitals to compare.
                 std::string held = at(off);
-                if (IsUpperField(fld)) held = Upper(held);
+                if (kItemFields[fld].fUpper) held = Upper(held);
                 if (readable && held != it.text[k])
                     Error(w, std::string("the ") + kFieldKey[k] +
                                  " differs from the string space; remove the layout to pack the strings anew");
@@ -640,47 +605,31 @@ void ReadSettings(Reader& rd, const Json& s, CFGGLOBALS& g) {
 
 // ---- Building the tree in memory --------------------------------------------------------
 
-// Appends bytes and a zero to a folder's string space; answers their offset.
-WORD AppendString(HANDLE hDir, const std::string& s) {
-    auto* d = reinterpret_cast<DirRec*>(GlobalLock(hDir));
-    WORD off = d->wSSSize;
-    DWORD size = static_cast<DWORD>(off) + s.size() + 1;
-    HANDLE hSS = GlobalReAlloc(d->hSS, size, GMEM_MOVEABLE | GMEM_ZEROINIT);
-    if (!hSS || size > 0xFFFF) {
-        GlobalUnlock(hDir);
-        return 0;
-    }
+// Writes bytes into a folder's string space, at its end (fAppend) or from
+// its start, and ends the space after them; record and header agree on the
+// size. The offset written at goes to *pwAt.
+bool PutStrings(HANDLE hDir, bool fAppend, const std::string& bytes, WORD* pwAt = nullptr) {
+    FolderLock d(hDir);
+    if (!d) return false;
+    const WORD wAt = fAppend ? d->wSSSize : 0;
+    const DWORD size = static_cast<DWORD>(wAt) + bytes.size();
+    if (size > 0xFFFF) return false;
+    // A damaged file's string space may be empty; the block keeps a byte.
+    HANDLE hSS = GlobalReAlloc(d->hSS, std::max<DWORD>(size, 1), GMEM_MOVEABLE | GMEM_ZEROINIT);
+    if (!hSS) return false;
     d->hSS = hSS;
-    LPSTR lp = GlobalLock(hSS);
-    std::memcpy(lp + off, s.data(), s.size());
-    lp[off + s.size()] = 0;
-    GlobalUnlock(hSS);
     d->wSSSize = static_cast<WORD>(size);
-    auto* m = reinterpret_cast<MenuData*>(GlobalLock(d->hMenuData));
-    m->wSSSize = static_cast<WORD>(size);
-    GlobalUnlock(d->hMenuData);
-    GlobalUnlock(hDir);
-    return off;
+    if (!d.MenuAndStrings()) return false;
+    std::memcpy(d.Strings() + wAt, bytes.data(), bytes.size());
+    d.Menu()->wSSSize = d->wSSSize;
+    if (pwAt) *pwAt = wAt;
+    return true;
 }
 
-// Replaces a folder's string space with the given bytes.
-bool SetStrings(HANDLE hDir, const std::string& bytes) {
-    auto* d = reinterpret_cast<DirRec*>(GlobalLock(hDir));
-    // A damaged file's string space may be empty; the block keeps a byte.
-    HANDLE hSS = GlobalReAlloc(d->hSS, std::max<std::size_t>(bytes.size(), 1), GMEM_MOVEABLE | GMEM_ZEROINIT);
-    bool ok = hSS != 0;
-    if (ok) {
-        d->hSS = hSS;
-        LPSTR lp = GlobalLock(hSS);
-        std::memcpy(lp, bytes.data(), bytes.size());
-        GlobalUnlock(hSS);
-        d->wSSSize = static_cast<WORD>(bytes.size());
-        auto* m = reinterpret_cast<MenuData*>(GlobalLock(d->hMenuData));
-        m->wSSSize = d->wSSSize;
-        GlobalUnlock(d->hMenuData);
-    }
-    GlobalUnlock(hDir);
-    return ok;
+// Appends bytes and a zero to a folder's string space; answers their offset.
+WORD AppendString(HANDLE hDir, const std::string& s) {
+    WORD off = 0;
+    return PutStrings(hDir, true, s + '\0', &off) ? off : 0;
 }
 
 // The folder as the editor's dialogs would leave it: each text appended to
@@ -692,7 +641,7 @@ HANDLE MakeFolder(HANDLE hOwner, const FolderSpec& f) {
     WORD wTitle = 0;
     bool ok = true;
     if (f.layout) {
-        ok = SetStrings(hDir, f.strings);
+        ok = PutStrings(hDir, false, f.strings);
         wTitle = f.titleOffset;
     } else if (!f.title.empty()) {
         wTitle = AppendString(hDir, f.title);
@@ -707,53 +656,51 @@ HANDLE MakeFolder(HANDLE hOwner, const FolderSpec& f) {
         it.chKey = wanted.key;
         std::memcpy(it.abReserved, wanted.reserved.data(), 16);
         for (int k = 0; k < F_COUNT; ++k) {
-            Field fld = static_cast<Field>(k);
-            if (!HasField(wanted.flags, fld)) continue;
+            const auto fld = static_cast<ItemField>(k);
+            if (!ItemFieldIsOffset(wanted.flags, fld)) continue;
             if (f.layout) {
-                SetField(it, fld, wanted.offsets[k]);
+                SetItemField(it, fld, wanted.offsets[k]);
             } else if (fld == F_PASSWORD && wanted.hasPassword && !wanted.text[k].empty()) {
                 // The 16-byte block the item dialog stores.
                 std::string block = wanted.text[k];
                 block.resize(PASSWORD_FIELD - 1, '\0');
                 WORD off = AppendString(hDir, block);
                 ok = ok && off;
-                SetField(it, fld, off);
+                SetItemField(it, fld, off);
             } else if (!wanted.text[k].empty()) {
                 WORD off = AppendString(hDir, wanted.text[k]);
                 ok = ok && off;
-                SetField(it, fld, off);
+                SetItemField(it, fld, off);
             }
         }
         HANDLE hSub = 0;
-        if (IsFolder(wanted.flags) && wanted.sub) {
+        if (IsFolderItem(wanted.flags) && wanted.sub) {
             hSub = MakeFolder(hDir, *wanted.sub);
             ok = ok && hSub;
         }
         HANDLE hIcon = 0;
         if (wanted.icon) {
             hIcon = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ICON_SIZE);
-            if (LPSTR lp = hIcon ? GlobalLock(hIcon) : nullptr) {
-                std::memcpy(lp, &*wanted.icon, ICON_SIZE);
-                GlobalUnlock(hIcon);
-            } else {
-                ok = false;
-            }
+            if (BlockLock<> lp(hIcon); lp) std::memcpy(lp.Get(), &*wanted.icon, ICON_SIZE);
+            else ok = false;
         }
-        auto* d = reinterpret_cast<DirRec*>(GlobalLock(hDir));
-        auto* m = reinterpret_cast<MenuData*>(GlobalLock(d->hMenuData));
-        m->items[i] = it;
-        d->entries[i].hSubDir = hSub;
-        d->entries[i].hIcon = hIcon;
-        GlobalUnlock(d->hMenuData);
-        GlobalUnlock(hDir);
+        FolderLock d(hDir);
+        if (MenuData* m = d.Menu()) {
+            m->items[i] = it;
+            d->entries[i].hSubDir = hSub;
+            d->entries[i].hIcon = hIcon;
+        } else {
+            // Nowhere to keep them: they go now.
+            if (hSub) CleanupGlobalMemory(hSub);
+            if (hIcon) GlobalFree(hIcon);
+            ok = false;
+        }
     }
-    {
-        auto* d = reinterpret_cast<DirRec*>(GlobalLock(hDir));
-        auto* m = reinterpret_cast<MenuData*>(GlobalLock(d->hMenuData));
+    if (FolderLock d(hDir); MenuData* m = d.Menu()) {
         m->wTitle = wTitle;
         m->dwReserved = f.reserved;
-        GlobalUnlock(d->hMenuData);
-        GlobalUnlock(hDir);
+    } else {
+        ok = false;
     }
     if (ok && !f.layout && n > 0) ok = PackStringSpace(hDir);
     if (!ok) {
@@ -882,11 +829,7 @@ bool LoadMenuFile(const std::string& hostPath, std::string& error) {
         error = hostPath + ": the top folder cannot be read";
         return false;
     }
-    WORD n = 0;
-    if (auto* d = reinterpret_cast<DirRec*>(GlobalLock(hRootDir))) {
-        n = d->wItemCount;
-        GlobalUnlock(hRootDir);
-    }
+    const WORD n = FolderItemCount(hRootDir);
     if (!LoadAllData(hRootDir, 0, static_cast<WORD>(n - 1))) {
         error = hostPath + ": a folder cannot be read";
         return false;
