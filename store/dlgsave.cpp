@@ -9,6 +9,7 @@
 #include "platform/user/msgbox/msgbox.h"
 #include "platform/user/window.h"
 #include "resources/store/store_resources.h"
+#include "store/dlgsave.h"
 #include "store/hostfile.h"
 #include "store/store.h"
 #include "store/store_internal.h"

@@ -1,6 +1,7 @@
 // File-system details of saving that DOS names alone cannot settle on this
 // host: one file reachable under several names, a rename that must never
-// replace a file, and getting a new file onto the disk.
+// replace a file, and getting a new file onto the disk. The host work is
+// the DOS layer's (platform/dos/dos.h).
 #pragma once
 
 #include "platform/dos/file.h"
@@ -15,14 +16,9 @@ WORD DosRenameNoReplace(LPCSTR szFrom, LPCSTR szTo);
 // Both names lead to one file (also through other drive letters or links).
 BOOL IsSameFile(LPCSTR szPathA, LPCSTR szPathB);
 // The open file and its directory entry are on the disk.
-BOOL CommitFile(HFILE hFile, LPCSTR szPath);
-// The new file that replaces szFrom gets its permission bits, so that a
-// menu only its owner could read stays so after a save.
-void CopyFileMode(LPCSTR szFrom, LPCSTR szTo);
+BOOL CommitFile(HFILE hFile);
 
 // OpenFile of a menu file for reading and writing (wFlags added), or for
 // reading alone when writing is refused: a read-only menu, or one installed
 // for all users, still opens in the shell, which only reads it.
 HFILE OpenCfgFile(LPCSTR szName, OFSTRUCT* lpOf, WORD wFlags);
-
-int RunStandardSaveAsDialog();

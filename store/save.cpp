@@ -10,6 +10,7 @@
 #include "platform/user/msgbox/msgbox.h"
 #include "platform/user/window.h"
 #include "resources/store/store_resources.h"
+#include "store/dlgsave.h"
 #include "store/fields.h"
 #include "store/folderlock.h"
 #include "store/hostfile.h"
@@ -188,7 +189,10 @@ BOOL SaveConfig() {
         return FALSE;
     }
 
-    if (fSameFile) CopyFileMode(szTemp, ofNew.szPathName);
+    // The new file gets the permission bits of the one it replaces, so that a
+    // menu only its owner could read stays so. Where that is refused the new
+    // file keeps what it got.
+    if (fSameFile) DosCopyFileMode(szTemp, ofNew.szPathName);
 
     fWriteError = FALSE;
     dwWritePos = 0;
@@ -201,7 +205,7 @@ BOOL SaveConfig() {
             dwWritePos = 4;
             WriteBlock(hNew, &dwTop, sizeof dwTop);
             // On disk before the old file goes: a failed commit is a full disk.
-            if (!fWriteError && !CommitFile(hNew, ofNew.szPathName)) {
+            if (!fWriteError && !CommitFile(hNew)) {
                 fWriteError = TRUE;
                 StoreMessage(GetFocus(), IDS_DISKFULL, MB_OK);
             }

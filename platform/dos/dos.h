@@ -75,12 +75,25 @@ WORD DosRename(LPCSTR oldPath, LPCSTR newPath);
 WORD DosDelete(LPCSTR path);     // files only; 5 for a directory or read-only file
 WORD DosGetFileAttr(LPCSTR path, WORD* attr);
 WORD DosSetFileAttr(LPCSTR path, WORD attr);  // read-only is the host write permission
+// Whether two paths lead to one host file (the same device and inode), also
+// through links, hard links and other drive letters: 0 with *same set, or
+// 2/3 when either is missing, or a drive error.
+WORD DosSameFile(LPCSTR pathA, LPCSTR pathB, BOOL* same);
+// Gives the file `to` the host permission bits of `from`, beyond what the
+// read-only attribute shows (who else may read or run it). 0, 2/3 when
+// either is missing, 19 for a write-protected drive, 5 when refused.
+WORD DosCopyFileMode(LPCSTR from, LPCSTR to);
 
 // Handles (those of OpenFile and _lopen).
 // Answers the new handle, or -1 with *error (when given) the DOS error.
 HFILE DosDupHandle(HFILE hFile, WORD* error = nullptr);
 // Writes the file's data to the disk (fsync); closing a duplicate does the same.
 WORD DosCommit(HFILE hFile);
+// The data and the directory entry that holds the file's name, so that a
+// file just created is still there under its name after a crash. Unlike
+// DosCommit a directory that cannot be synced is an error, except where the
+// file system cannot sync directories at all (EINVAL, EROFS).
+WORD DosCommitWithEntry(HFILE hFile);
 // DOS date and time words of the file's last write.
 WORD DosGetFileTime(HFILE hFile, WORD* date, WORD* time);
 WORD DosSetFileTime(HFILE hFile, WORD date, WORD time);

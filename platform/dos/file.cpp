@@ -29,16 +29,31 @@ struct OpenHandle {
     std::string dir;         // host directory holding the file's entry
 };
 
-// The data and the directory entry reach the disk.
-WORD Commit(const OpenHandle& h) {
+// The file's data reaches the disk; a file system that cannot sync (EINVAL,
+// EROFS) has nothing to write.
+WORD SyncData(const OpenHandle& h) {
     if (::fsync(h.fd) != 0 && errno != EINVAL && errno != EROFS) return ErrnoToDos(errno, h.drive);
-    if (!h.dir.empty()) {
-        int d = ::open(h.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (d >= 0) {
-            ::fsync(d);
-            ::close(d);
-        }
-    }
+    return 0;
+}
+
+// The directory holding the file's name reaches the disk: 0 or the errno.
+// Some file systems cannot sync a directory (EINVAL, EROFS); that is no
+// failure.
+int SyncEntry(const OpenHandle& h) {
+    if (h.dir.empty()) return 0;
+    int d = ::open(h.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0) return errno;
+    int rc = ::fsync(d);
+    int err = errno;
+    ::close(d);
+    return rc == 0 || err == EINVAL || err == EROFS ? 0 : err;
+}
+
+// DOS commit: the data must reach the disk; the directory entry goes along
+// where it can.
+WORD Commit(const OpenHandle& h) {
+    if (WORD err = SyncData(h)) return err;
+    SyncEntry(h);
     return 0;
 }
 
@@ -282,6 +297,13 @@ WORD DosCommit(HFILE hFile) {
     OpenHandle* h = Find(hFile);
     if (!h) return DOSERR_INVALID_HANDLE;
     return Commit(*h);
+}
+
+WORD DosCommitWithEntry(HFILE hFile) {
+    OpenHandle* h = Find(hFile);
+    if (!h) return DOSERR_INVALID_HANDLE;
+    if (WORD err = SyncData(*h)) return err;
+    return ErrnoToDos(SyncEntry(*h), h->drive, true);
 }
 
 WORD DosGetFileTime(HFILE hFile, WORD* date, WORD* time) {

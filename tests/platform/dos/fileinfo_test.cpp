@@ -1,0 +1,94 @@
+// The services about a file as the host keeps it: whether two names lead to
+// one file, its permission bits, and committing it with its directory entry.
+#include "platform/dos/dos.h"
+#include "platform/dos/file.h"
+
+#include "dos_test_util.h"
+
+using namespace qel::dos;
+
+namespace {
+
+class FileInfoTest : public DosTest {
+protected:
+    static mode_t ModeOf(const std::string& path) {
+        struct stat st{};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+};
+
+TEST_F(FileInfoTest, SameFileThroughOtherNames) {
+    Write(C("Work/Menu.cfg"), "menu");
+    Write(C("Copy.cfg"), "menu");  // the same bytes, another file
+    SetDrive('E', C("Work"));
+    ASSERT_EQ(::symlink(C("Work/Menu.cfg").c_str(), C("Link.cfg").c_str()), 0);
+    ASSERT_EQ(::link(C("Work/Menu.cfg").c_str(), C("Hard.cfg").c_str()), 0);
+    ASSERT_EQ(::symlink(C("gone.cfg").c_str(), C("Dangling.cfg").c_str()), 0);
+    struct Case {
+        const char* a;
+        const char* b;
+        WORD error;
+        BOOL same;
+    } cases[] = {
+        {"C:\\WORK\\MENU.CFG", "c:\\work\\menu.cfg", 0, TRUE},
+        {"C:\\WORK\\MENU.CFG", "E:\\MENU.CFG", 0, TRUE},  // another drive letter
+        {"C:\\LINK.CFG", "E:\\MENU.CFG", 0, TRUE},        // a symbolic link
+        {"C:\\HARD.CFG", "C:\\WORK\\MENU.CFG", 0, TRUE},  // a hard link
+        {"C:\\COPY.CFG", "C:\\WORK\\MENU.CFG", 0, FALSE},
+        {"C:\\WORK\\MENU.CFG", "C:\\WORK", 0, FALSE},
+        {"C:\\NONE.CFG", "C:\\WORK\\MENU.CFG", DOSERR_FILE_NOT_FOUND, FALSE},
+        {"C:\\WORK\\MENU.CFG", "C:\\NONE.CFG", DOSERR_FILE_NOT_FOUND, FALSE},
+        {"C:\\NODIR\\MENU.CFG", "C:\\WORK\\MENU.CFG", DOSERR_PATH_NOT_FOUND, FALSE},
+        {"C:\\DANGLING.CFG", "C:\\DANGLING.CFG", DOSERR_FILE_NOT_FOUND, FALSE},
+        {"C:\\WORK\\*.CFG", "C:\\WORK\\MENU.CFG", DOSERR_FILE_NOT_FOUND, FALSE},
+        {"Q:\\MENU.CFG", "C:\\WORK\\MENU.CFG", DOSERR_DRIVE_NOT_READY, FALSE},
+    };
+    for (const Case& c : cases) {
+        BOOL same = 7;
+        EXPECT_EQ(DosSameFile(c.a, c.b, &same), c.error) << c.a << " " << c.b;
+        EXPECT_EQ(same, c.same) << c.a << " " << c.b;
+    }
+}
+
+TEST_F(FileInfoTest, CopyFileModeGivesTheSourcesBits) {
+    Write(C("old.cfg"), "old");
+    Write(C("new.cfg"), "new");
+    for (mode_t mode : {0600, 0640, 0755, 0444}) {
+        ::chmod(C("old.cfg").c_str(), mode);
+        ::chmod(C("new.cfg").c_str(), 0666);
+        EXPECT_EQ(DosCopyFileMode("C:\\OLD.CFG", "C:\\NEW.CFG"), 0) << std::oct << mode;
+        EXPECT_EQ(ModeOf(C("new.cfg")), mode) << std::oct << mode;
+    }
+    EXPECT_EQ(Read(C("new.cfg")), "new");
+
+    // Refusals leave the target as it was.
+    ::chmod(C("old.cfg").c_str(), 0600);
+    ::chmod(C("new.cfg").c_str(), 0644);
+    EXPECT_EQ(DosCopyFileMode("C:\\NONE.CFG", "C:\\NEW.CFG"), DOSERR_FILE_NOT_FOUND);
+    EXPECT_EQ(DosCopyFileMode("C:\\OLD.CFG", "C:\\NONE.CFG"), DOSERR_FILE_NOT_FOUND);
+    SetWriteProtected('C', true);
+    EXPECT_EQ(DosCopyFileMode("C:\\OLD.CFG", "C:\\NEW.CFG"), DOSERR_WRITE_PROTECTED);
+    SetWriteProtected('C', false);
+    EXPECT_EQ(ModeOf(C("new.cfg")), 0644u);
+}
+
+TEST_F(FileInfoTest, CommitWithEntry) {
+    fs::create_directories(C("Sub"));
+    HFILE h = _lcreat("C:\\SUB\\NEW.CFG", 0);
+    ASSERT_NE(h, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(h, "data", 4), 4);
+    EXPECT_EQ(DosCommitWithEntry(h), 0);
+    EXPECT_EQ(Read(C("Sub/NEW.CFG")), "data");
+    EXPECT_EQ(_lwrite(h, "!", 1), 1);  // the handle stays open
+    EXPECT_EQ(DosCommitWithEntry(h), 0);
+
+    // A directory that is gone cannot hold the name: that is an error,
+    // where DosCommit only writes the data.
+    fs::remove_all(C("Sub"));
+    EXPECT_EQ(DosCommitWithEntry(h), DOSERR_PATH_NOT_FOUND);
+    EXPECT_EQ(DosCommit(h), 0);
+    EXPECT_EQ(_lclose(h), 0);
+    EXPECT_EQ(DosCommitWithEntry(h), DOSERR_INVALID_HANDLE);
+}
+
+}  // namespace
