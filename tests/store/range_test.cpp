@@ -33,13 +33,13 @@ protected:
 
 TEST_F(RangeTest, PackGivesExactlyTheReferredStrings) {
     ASSERT_TRUE(NewConfig());
-    ItemSpec a;
+    WantedItem a;
     a.name = "Alpha";
     a.program = "A.EXE";
     a.password = "pw";
     AddItem(hRootDir, 0, a);
     AddString(hRootDir, "left behind");
-    ItemSpec b;
+    WantedItem b;
     b.flags = ITEM_FOLDER;
     b.name = "Beta";
     b.description = "";
@@ -179,7 +179,7 @@ TEST_F(RangeTest, EstimatesRefuseWhatMemoryCannotHold) {
 
 TEST_F(RangeTest, PasteRefusesMoreThan64KOfText) {
     ASSERT_TRUE(NewConfig());
-    ItemSpec big;
+    WantedItem big;
     big.name = "Big";
     big.program = "BIG.EXE";
     big.help = std::string(40000, 'h');

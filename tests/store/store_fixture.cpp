@@ -115,7 +115,7 @@ static WORD AddPassword(HANDLE hDir, const std::string& pw) {
     return AddString(hDir, std::string(reinterpret_cast<char*>(field)));
 }
 
-void AddItem(HANDLE hDir, WORD at, const ItemSpec& wanted, const std::string& subTitle, HANDLE* phSub) {
+void AddItem(HANDLE hDir, WORD at, const WantedItem& wanted, const std::string& subTitle, HANDLE* phSub) {
     ASSERT_TRUE(InsertItems(hDir, at, 1));
     MenuItem it{};
     it.dwFlags = wanted.flags | (wanted.password.empty() ? 0 : ITEM_PASSWORD);
@@ -167,7 +167,7 @@ void BuildSampleMenu() {
     lstrcpy(CfgGlobals.szCaption, "Office");
     CfgGlobals.abReserved[3] = 0x77;
     HANDLE hGames = 0, hTools = 0, hDeep = 0;
-    ItemSpec word;
+    WantedItem word;
     word.name = "Write";
     word.description = "Letters and notes";
     word.program = "WRITE.EXE";
@@ -181,39 +181,39 @@ void BuildSampleMenu() {
     word.icon = true;
     word.iconSeed = 1;
     AddItem(hRootDir, 0, word);
-    ItemSpec games;
+    WantedItem games;
     games.flags = ITEM_FOLDER;
     games.name = "Games";
     games.description = "After hours";
     games.password = "secret";
     games.key = 'G';
     AddItem(hRootDir, 1, games, "Games Folder", &hGames);
-    ItemSpec tools;
+    WantedItem tools;
     tools.flags = ITEM_FOLDER;
     tools.name = "Tools";
     tools.icon = true;
     tools.iconSeed = 2;
     AddItem(hRootDir, 2, tools, "Tools", &hTools);
-    ItemSpec chess;
+    WantedItem chess;
     chess.name = "Chess";
     chess.program = "CHESS.EXE";
     chess.icon = true;
     chess.iconSeed = 3;
     AddItem(hGames, 0, chess);
-    ItemSpec deep;
+    WantedItem deep;
     deep.flags = ITEM_FOLDER;
     deep.name = "Deeper";
     AddItem(hGames, 1, deep, "Deeper Still", &hDeep);
-    ItemSpec calc;
+    WantedItem calc;
     calc.name = "Calculator";
     calc.program = "CALC.EXE";
     calc.password = "numbers";
     AddItem(hDeep, 0, calc);
-    ItemSpec empty;
+    WantedItem empty;
     empty.flags = ITEM_FOLDER;
     empty.name = "Empty";
     AddItem(hDeep, 1, empty);
-    ItemSpec clock;
+    WantedItem clock;
     clock.name = "Clock";
     clock.program = "CLOCK.EXE";
     AddItem(hTools, 0, clock);

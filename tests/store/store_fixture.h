@@ -42,7 +42,7 @@ protected:
 
 // The menu builders: append strings to a folder's string space, add items.
 WORD AddString(HANDLE hDir, const std::string& s);
-struct ItemSpec {
+struct WantedItem {
     DWORD flags = ITEM_PROGRAM;
     std::string name, description, help, program, params, prompt, files, directory, password;
     char key = 0;
@@ -51,7 +51,7 @@ struct ItemSpec {
 };
 // Inserts an item at index; a folder item gets an empty sub-folder with the
 // given title (answered as its DirRec through *phSub when asked).
-void AddItem(HANDLE hDir, WORD at, const ItemSpec& wanted, const std::string& subTitle = "",
+void AddItem(HANDLE hDir, WORD at, const WantedItem& wanted, const std::string& subTitle = "",
              HANDLE* phSub = nullptr);
 // A menu of a few folders three levels deep, with icons and passwords.
 void BuildSampleMenu();

@@ -244,7 +244,7 @@ void BuildFullMenuInStore() {
         GlobalUnlock(d->hMenuData);
         GlobalUnlock(hRootDir);
     }
-    ItemSpec write;
+    WantedItem write;
     write.flags = ITEM_PROGRAM | ITEM_ASKFILE;
     write.name = "Write";
     write.key = 'w';
@@ -257,17 +257,17 @@ void BuildFullMenuInStore() {
     write.help = "Line one\r\nLine two";
     write.password = "secret";
     AddItem(hRootDir, 0, write);
-    ItemSpec games;
+    WantedItem games;
     games.flags = ITEM_FOLDER;
     games.name = "Games";
     games.key = 'G';
     HANDLE hGames = 0;
     AddItem(hRootDir, 1, games, "Games Folder", &hGames);
-    ItemSpec chess;
+    WantedItem chess;
     chess.name = "Chess";
     chess.program = "CHESS.EXE";
     AddItem(hGames, 0, chess);
-    ItemSpec empty;
+    WantedItem empty;
     empty.flags = ITEM_FOLDER;
     empty.name = "Empty";
     AddItem(hGames, 1, empty, "Nothing here");

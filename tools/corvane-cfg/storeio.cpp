@@ -220,23 +220,23 @@ Json DumpFolder(HANDLE hDir) {
 
 // ---- Reading the JSON form -------------------------------------------------------------
 
-struct FolderSpec;
+struct WantedFolder;
 
-struct ItemSpec {
+struct WantedItem {
     DWORD flags = ITEM_PROGRAM;
     char key = 0;
     std::array<std::string, F_COUNT> text;  // the password field holds its scrambled bytes
     bool hasPassword = false;
     std::optional<ICONBLOCK> icon;
     std::array<BYTE, 16> reserved{};
-    std::unique_ptr<FolderSpec> sub;
+    std::unique_ptr<WantedFolder> sub;
     std::array<WORD, F_COUNT> offsets{};  // with a layout
 };
 
-struct FolderSpec {
+struct WantedFolder {
     std::string title;
     DWORD reserved = 0;
-    std::vector<ItemSpec> items;
+    std::vector<WantedItem> items;
     bool layout = false;
     std::string strings;
     WORD titleOffset = 0;
@@ -365,8 +365,8 @@ public:
         return icon;
     }
 
-    std::unique_ptr<FolderSpec> Folder(const Json& j, const std::string& where, bool top) {
-        auto f = std::make_unique<FolderSpec>();
+    std::unique_ptr<WantedFolder> Folder(const Json& j, const std::string& where, bool top) {
+        auto f = std::make_unique<WantedFolder>();
         if (!j.is_object()) {
             Error(where, "must be an object with \"title\" and \"items\"");
             return f;
@@ -395,8 +395,8 @@ public:
     }
 
 private:
-    ItemSpec Item(const Json& j, const std::string& where) {
-        ItemSpec it;
+    WantedItem Item(const Json& j, const std::string& where) {
+        WantedItem it;
         if (!j.is_object()) {
             Error(where, "must be an object");
             return it;
@@ -461,9 +461,9 @@ private:
     }
 
     // The packed size of a folder's strings (title at 1, texts, 16 zeros).
-    void CheckSize(const FolderSpec& f, const std::string& where) {
+    void CheckSize(const WantedFolder& f, const std::string& where) {
         std::size_t need = 2 + f.title.size();
-        for (const ItemSpec& it : f.items)
+        for (const WantedItem& it : f.items)
             for (int k = 0; k < F_COUNT; ++k)
                 if (!it.text[k].empty()) need += it.text[k].size() + 1;
         if (!f.items.empty()) need += 16;
@@ -473,7 +473,7 @@ private:
     }
 
     // A string space given byte for byte: the texts must be the ones it holds.
-    void Layout(const Json& j, const std::string& where, FolderSpec& f) {
+    void Layout(const Json& j, const std::string& where, WantedFolder& f) {
         if (!j.is_object()) {
             Error(where, "must be an object");
             return;
@@ -498,7 +498,7 @@ private:
             return;
         }
         for (std::size_t i = 0; i < f.items.size(); ++i) {
-            ItemSpec& it = f.items[i];
+            WantedItem& it = f.items[i];
             std::string w = where + ".items[" + std::to_string(i) + "]";
             if (!offs[i].is_object()) {
                 Error(w, "must be an object of offsets");
@@ -635,7 +635,7 @@ WORD AppendString(HANDLE hDir, const std::string& s) {
 // The folder as the editor's dialogs would leave it: each text appended to
 // the string space, then the strings packed (a folder without items keeps
 // its title as the item dialog wrote it).
-HANDLE MakeFolder(HANDLE hOwner, const FolderSpec& f) {
+HANDLE MakeFolder(HANDLE hOwner, const WantedFolder& f) {
     HANDLE hDir = CreateEmptyMenu(hOwner, FALSE);
     if (!hDir) return 0;
     WORD wTitle = 0;
@@ -650,7 +650,7 @@ HANDLE MakeFolder(HANDLE hOwner, const FolderSpec& f) {
     const WORD n = static_cast<WORD>(f.items.size());
     ok = ok && (n == 0 || InsertItems(hDir, 0, n));
     for (WORD i = 0; ok && i < n; ++i) {
-        const ItemSpec& wanted = f.items[i];
+        const WantedItem& wanted = f.items[i];
         MenuItem it{};
         it.dwFlags = wanted.flags;
         it.chKey = wanted.key;
