@@ -104,12 +104,14 @@ BOOL FrameStartup(HINSTANCE hInstance, const FrameProgram& prog) {
     RegisterFrameResources(hInstance);
     if (prog.RegisterResources) prog.RegisterResources(hInstance);
     StoreStartup(hInstance, prog.fEditor);
-    storeFrame.MainWindow = MainWindow;
-    storeFrame.ListWindow = ListWindow;
-    storeFrame.SetTextSize = StoreSetTextSize;
-    storeFrame.RecalcSpacing = StoreRecalcSpacing;
-    storeFrame.BeginWait = StoreBeginWait;
-    storeFrame.EndWait = StoreEndWait;
+    StoreHooks hooks = GetStoreHooks();
+    hooks.MainWindow = MainWindow;
+    hooks.ListWindow = ListWindow;
+    hooks.SetTextSize = StoreSetTextSize;
+    hooks.RecalcSpacing = StoreRecalcSpacing;
+    hooks.BeginWait = StoreBeginWait;
+    hooks.EndWait = StoreEndWait;
+    SetStoreHooks(hooks);
     return InitApplication(hInstance);
 }
 

@@ -32,8 +32,10 @@ void ListPosition(WORD wIndex, WORD wType, BOOL fPost) {
 void ItemListStartup(HINSTANCE hInstance, const ItemListBehaviour& behaviour) {
     behaviourCurrent = behaviour;
     RegisterItemListResources(hInstance);
-    SetPasswordPrompt(ConfigPasswordPrompt);
-    storeFrame.ListPosition = ListPosition;
+    StoreHooks hooks = GetStoreHooks();
+    hooks.PasswordPrompt = ConfigPasswordPrompt;
+    hooks.ListPosition = ListPosition;
+    SetStoreHooks(hooks);
 }
 
 const ItemListBehaviour& ListBehaviour() { return behaviourCurrent; }

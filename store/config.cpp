@@ -19,9 +19,6 @@ HANDLE hTitleRoot = 0;
 HANDLE hTitleCur = 0;
 WORD wTitleLevels = 0;
 
-static PasswordPromptFn pfnPasswordPrompt = nullptr;
-
-void SetPasswordPrompt(PasswordPromptFn fn) { pfnPasswordPrompt = fn; }
 
 void LoadStoreString(WORD wString, LPSTR lpBuf, int cbBuf) {
     if (LoadString(hStoreInst, wString, lpBuf, cbBuf) > 0) return;
@@ -32,10 +29,10 @@ void LoadStoreString(WORD wString, LPSTR lpBuf, int cbBuf) {
 }
 
 void BeginStoreWait() {
-    if (storeFrame.BeginWait) storeFrame.BeginWait();
+    if (storeHooks.BeginWait) storeHooks.BeginWait();
 }
 void EndStoreWait() {
-    if (storeFrame.EndWait) storeFrame.EndWait();
+    if (storeHooks.EndWait) storeHooks.EndWait();
 }
 
 WORD OpenConfig(LPCSTR szName) {
@@ -65,9 +62,9 @@ WORD OpenConfig(LPCSTR szName) {
 
     const BYTE* abPassword = fEditor ? cfg.abEditorPassword : cfg.abShellPassword;
     if (abPassword[0] != 0) {
-        HWND hwndOwner = storeFrame.MainWindow ? storeFrame.MainWindow() : 0;
+        HWND hwndOwner = storeHooks.MainWindow ? storeHooks.MainWindow() : 0;
         // Without a prompt a protected file stays shut.
-        if (!pfnPasswordPrompt || !pfnPasswordPrompt(hwndOwner, abPassword)) {
+        if (!storeHooks.PasswordPrompt || !storeHooks.PasswordPrompt(hwndOwner, abPassword)) {
             _lclose(h);
             return 3;
         }
@@ -193,7 +190,7 @@ void FreeTitleStack() {
 }
 
 static void SetMainCaption() {
-    HWND hwndMain = storeFrame.MainWindow ? storeFrame.MainWindow() : 0;
+    HWND hwndMain = storeHooks.MainWindow ? storeHooks.MainWindow() : 0;
     if (!hwndMain) return;
     char sz[80];
     lstrcpy(sz, szProduct);
@@ -220,7 +217,7 @@ BOOL LoadConfig() {
         EndStoreWait();
         return FALSE;
     }
-    if (storeFrame.SetTextSize) storeFrame.SetTextSize(CfgGlobals.wTextSize);
+    if (storeHooks.SetTextSize) storeHooks.SetTextSize(CfgGlobals.wTextSize);
     SetMainCaption();
 
     BOOL fOk = FALSE;
@@ -236,8 +233,8 @@ BOOL LoadConfig() {
         EndStoreWait();
         return FALSE;
     }
-    HWND hwndList = storeFrame.ListWindow ? storeFrame.ListWindow() : 0;
-    if (hwndList && storeFrame.RecalcSpacing) storeFrame.RecalcSpacing();
+    HWND hwndList = storeHooks.ListWindow ? storeHooks.ListWindow() : 0;
+    if (hwndList && storeHooks.RecalcSpacing) storeHooks.RecalcSpacing();
     EndStoreWait();
     return TRUE;
 }
@@ -267,14 +264,14 @@ BOOL OpenConfigFile(LPCSTR szName) {
         break;
     }
     if (LoadConfig()) {
-        HWND hwndMain = storeFrame.MainWindow ? storeFrame.MainWindow() : 0;
-        HWND hwndList = storeFrame.ListWindow ? storeFrame.ListWindow() : 0;
-        if (hwndList && storeFrame.RecalcSpacing) storeFrame.RecalcSpacing();
+        HWND hwndMain = storeHooks.MainWindow ? storeHooks.MainWindow() : 0;
+        HWND hwndList = storeHooks.ListWindow ? storeHooks.ListWindow() : 0;
+        if (hwndList && storeHooks.RecalcSpacing) storeHooks.RecalcSpacing();
         ResetSelection();
         if (hwndMain && hwndList) {
             InvalidateRect(hwndMain, nullptr, TRUE);
             InvalidateRect(hwndList, nullptr, TRUE);
-            if (storeFrame.ListPosition) storeFrame.ListPosition(0, SEL_CARET, TRUE);
+            if (storeHooks.ListPosition) storeHooks.ListPosition(0, SEL_CARET, TRUE);
         }
         fModified = FALSE;
         return TRUE;
@@ -305,8 +302,8 @@ BOOL NewConfig() {
         hRootDir = hCurDir = 0;
     }
     FreeTitleStack();
-    HWND hwndMain = storeFrame.MainWindow ? storeFrame.MainWindow() : 0;
-    HWND hwndList = storeFrame.ListWindow ? storeFrame.ListWindow() : 0;
+    HWND hwndMain = storeHooks.MainWindow ? storeHooks.MainWindow() : 0;
+    HWND hwndList = storeHooks.ListWindow ? storeHooks.ListWindow() : 0;
     hRootDir = CreateEmptyMenu(0, TRUE);
     hCurDir = hRootDir;
     if (!hRootDir) {
@@ -329,7 +326,7 @@ BOOL NewConfig() {
     CfgGlobals.yPopup = 20;
     CfgGlobals.cxPopup = 450;
     CfgGlobals.cyPopup = 250;
-    if (storeFrame.SetTextSize) storeFrame.SetTextSize(0);
+    if (storeHooks.SetTextSize) storeHooks.SetTextSize(0);
     CfgGlobals.wTextSize = 0;
 
     if (hwndMain) {
@@ -337,9 +334,9 @@ BOOL NewConfig() {
         InvalidateRect(hwndMain, nullptr, TRUE);
     }
     if (hwndList) {
-        if (storeFrame.RecalcSpacing) storeFrame.RecalcSpacing();
+        if (storeHooks.RecalcSpacing) storeHooks.RecalcSpacing();
         InvalidateRect(hwndList, nullptr, TRUE);
-        if (storeFrame.ListPosition) storeFrame.ListPosition(0, SEL_CARET, TRUE);
+        if (storeHooks.ListPosition) storeHooks.ListPosition(0, SEL_CARET, TRUE);
     }
 
     if (hCfgFile) _lclose(hCfgFile);

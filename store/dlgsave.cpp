@@ -111,7 +111,7 @@ BOOL DLGSAVEFILE(HWND hDlg, WORD message, WORD wParam, LONG lParam) {
 }
 
 int RunStandardSaveAsDialog() {
-    HWND hwndMain = storeFrame.MainWindow ? storeFrame.MainWindow() : 0;
+    HWND hwndMain = storeHooks.MainWindow ? storeHooks.MainWindow() : 0;
     int r = DialogBoxIndirect(hStoreInst, &dlgSaveFile, hwndMain, DLGSAVEFILE);
     return r == 1;
 }

@@ -4,5 +4,5 @@
 
 // Shows it over the main window: 1 a name was accepted (szSaveName, ofSave
 // and fSameFile are set), 0 cancelled. RunSaveAsDialog shows this one
-// unless SetSaveAsDialog put another in its place.
+// unless the store's hooks name another.
 int RunStandardSaveAsDialog();

@@ -20,7 +20,10 @@
 
 BOOL fEditor = FALSE;
 char szProduct[16] = "Corvane";
-StoreFrameLink storeFrame;
+StoreHooks storeHooks;
+
+void SetStoreHooks(const StoreHooks& hooks) { storeHooks = hooks; }
+const StoreHooks& GetStoreHooks() { return storeHooks; }
 
 CFGGLOBALS CfgGlobals;
 HANDLE hRootDir = 0;
@@ -48,7 +51,7 @@ WORD DataBlockFlags() {
 }
 
 HWND MessageOwner() {
-    HWND h = storeFrame.MainWindow ? storeFrame.MainWindow() : 0;
+    HWND h = storeHooks.MainWindow ? storeHooks.MainWindow() : 0;
     return h ? h : GetFocus();
 }
 

@@ -526,7 +526,7 @@ BOOL MyEditPaste() {
             return FALSE;
         }
         WORD m = std::min(wAnchor, wCurrent);
-        if (storeFrame.ListPosition) storeFrame.ListPosition(m, SEL_CARET, FALSE);
+        if (storeHooks.ListPosition) storeHooks.ListPosition(m, SEL_CARET, FALSE);
         wSelMode = SEL_CARET;
         wAnchor = ANCHOR_DISABLED;
         wCurrent = m;

@@ -24,13 +24,10 @@ DWORD dwWritePos = 0;
 BOOL fWriteError = FALSE;
 BOOL fModified = FALSE;
 
-static SaveAsDialogFn pfnSaveAs = nullptr;
-
-void SetSaveAsDialog(SaveAsDialogFn fn) { pfnSaveAs = fn; }
 
 static HWND SaveOwner() {
-    HWND h = storeFrame.ListWindow ? storeFrame.ListWindow() : 0;
-    if (!h && storeFrame.MainWindow) h = storeFrame.MainWindow();
+    HWND h = storeHooks.ListWindow ? storeHooks.ListWindow() : 0;
+    if (!h && storeHooks.MainWindow) h = storeHooks.MainWindow();
     return h;
 }
 
@@ -135,7 +132,7 @@ static void PutBackOld(LPCSTR szTemp) {
 }
 
 int RunSaveAsDialog() {
-    if (pfnSaveAs) return pfnSaveAs();
+    if (storeHooks.SaveAsDialog) return storeHooks.SaveAsDialog();
     return RunStandardSaveAsDialog();
 }
 
@@ -265,7 +262,7 @@ int AskSaveChanges() {
     if (!fModified) return IDNO;
     char sz[128];
     LoadStoreString(IDS_SAVECHANGES, sz, sizeof sz);
-    HWND hwndMain = storeFrame.MainWindow ? storeFrame.MainWindow() : 0;
+    HWND hwndMain = storeHooks.MainWindow ? storeHooks.MainWindow() : 0;
     int answer = MessageBox(hwndMain, sz, "Tessmar", MB_YESNOCANCEL);
     if (answer == IDYES) return SaveConfig() ? IDYES : IDCANCEL;
     return answer == IDNO ? IDNO : IDCANCEL;

@@ -15,9 +15,10 @@
 extern BOOL fEditor;        // TRUE in the editor, FALSE in the shell
 extern char szProduct[16];  // "Tessmar" or "Corvane": the caption of every message
 
-// What the store needs from the frame; the frame fills it in as its windows
-// appear. Every member may stay null (tests, start-up before the windows).
-struct StoreFrameLink {
+// What the store needs from the program around it: the frame fills in the
+// window members at start-up, the item list its own. Every member may stay
+// null (tests, the command-line tool, start-up before the windows).
+struct StoreHooks {
     HWND (*MainWindow)() = nullptr;  // 0 while there is none
     HWND (*ListWindow)() = nullptr;
     void (*SetTextSize)(WORD wSize) = nullptr;
@@ -27,8 +28,15 @@ struct StoreFrameLink {
     // Moves the list's editing position: the caret (type 1) or an item
     // (type 2) at wIndex, posted or at once.
     void (*ListPosition)(WORD wIndex, WORD wType, BOOL fPost) = nullptr;
+    // The prompt for a protected file: 1 accepted, 0 cancelled. Without
+    // one a protected file counts as a cancelled prompt.
+    int (*PasswordPrompt)(HWND hwndOwner, const BYTE abScrambled[16]) = nullptr;
+    // The save-as dialog SaveConfig asks: 1 a name accepted (szSaveName,
+    // ofSave and fSameFile set), 0 cancelled. Null: dialog 15.
+    int (*SaveAsDialog)() = nullptr;
 };
-extern StoreFrameLink storeFrame;
+void SetStoreHooks(const StoreHooks& hooks);
+const StoreHooks& GetStoreHooks();
 
 // Called once before anything else: tells the program, keeps hInst for the
 // string table and loads the out-of-memory text while memory is plentiful.
@@ -98,12 +106,6 @@ void LockError(LPCSTR szWhat);
 
 // ---- Configuration -------------------------------------------------------------------
 
-// Password prompt for a protected file: 1 accepted, 0 cancelled. Installed by
-// the shell frame; while none is installed a protected file counts as a
-// cancelled prompt.
-using PasswordPromptFn = int (*)(HWND hwndOwner, const BYTE abScrambled[16]);
-void SetPasswordPrompt(PasswordPromptFn fn);
-
 WORD OpenConfig(LPCSTR szName);  // 0 opened, 1 can't open, 2 invalid, 3 cancelled
 BOOL LoadConfig();
 void FreeTitleStack();
@@ -139,9 +141,7 @@ int AskSaveChanges();
 
 // The save-as dialog (dialog 15): 1 a name was accepted, 0 cancelled.
 BOOL DLGSAVEFILE(HWND hDlg, WORD message, WORD wParam, LONG lParam);
-// Shows it; SaveConfig calls this. Tests and programs may replace it.
-using SaveAsDialogFn = int (*)();
-void SetSaveAsDialog(SaveAsDialogFn fn);
+// Shows it, or the hooks' SaveAsDialog; SaveConfig calls this.
 int RunSaveAsDialog();
 // The checks of "Save" on a name: completes it, fills ofSave, sets fSameFile.
 // 1 accepted, 0 refused (message shown), -1 the user declined to replace.

@@ -5,6 +5,7 @@
 #include "store/store.h"
 
 extern HINSTANCE hStoreInst;
+extern StoreHooks storeHooks;
 
 WORD DataBlockFlags();
 HWND MessageOwner();

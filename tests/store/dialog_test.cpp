@@ -18,6 +18,12 @@
 
 namespace {
 
+void UseSaveAsDialog(int (*fn)()) {
+    StoreHooks h = GetStoreHooks();
+    h.SaveAsDialog = fn;
+    SetStoreHooks(h);
+}
+
 std::string g_field, g_dir;
 BOOL g_saveEnabled;
 HWND g_hDlg;
@@ -55,14 +61,14 @@ protected:
         qel::SetMessageBoxHook([](HWND, const char*, const char*, WORD t) { return qel::DefaultMessageBoxAnswer(t); });
         StoreStartup(qel::ThisInstance(), TRUE);
         ASSERT_TRUE(NewConfig());
-        SetSaveAsDialog([]() -> int {
+        UseSaveAsDialog([]() -> int {
             char sz[] = "C:\\MENUS\\HOME.CFG";
             AcceptSaveName(0, sz);
             lstrcpy(szSaveName, sz);
             return 1;
         });
         ASSERT_TRUE(SaveConfig());
-        SetSaveAsDialog(nullptr);
+        UseSaveAsDialog(nullptr);
         DosSelectDisk(2);
         ASSERT_EQ(DosChangeDir("C:\\MENUS"), 0);
     }
@@ -126,25 +132,27 @@ TEST_F(SaveDialogTest, DecliningToReplaceAnotherFileKeepsTheDialogOpen) {
 TEST_F(SaveDialogTest, LoadConfigSetsTheMainWindowsCaption) {
     static HWND hwndMain;
     hwndMain = Parent();
-    storeFrame.MainWindow = [] { return hwndMain; };
+    StoreHooks hooks = GetStoreHooks();
+    hooks.MainWindow = [] { return hwndMain; };
+    SetStoreHooks(hooks);
     const std::string forty(40, 'x');
     for (const std::string& caption : {forty, std::string()}) {
         CfgGlobals.szCaption[0] = 0;
         lstrcpy(CfgGlobals.szCaption, caption.c_str());
-        SetSaveAsDialog([]() -> int {
+        UseSaveAsDialog([]() -> int {
             char sz[] = "C:\\MENUS\\CAP.CFG";
             AcceptSaveName(0, sz);
             lstrcpy(szSaveName, sz);
             return 1;
         });
         ASSERT_TRUE(SaveConfig());
-        SetSaveAsDialog(nullptr);
+        UseSaveAsDialog(nullptr);
         ASSERT_EQ(OpenConfig("C:\\MENUS\\CAP.CFG"), 0);
         ASSERT_TRUE(LoadConfig());
         char sz[128];
         GetWindowText(hwndMain, sz, sizeof sz);
         EXPECT_EQ(std::string(sz), caption.empty() ? "Tessmar" : "Tessmar  -  " + forty);
     }
-    storeFrame = StoreFrameLink{};
+    SetStoreHooks(StoreHooks{});
     std::remove((dir_ + "/MENUS/CAP.CFG").c_str());
 }

@@ -96,13 +96,13 @@ TEST_F(LoadTest, OnlyTheProgramsOwnPasswordCounts) {
     EXPECT_EQ(OpenConfig("C:\\P.CFG"), 3) << "no prompt yet: a cancelled prompt";
     static int prompts;
     prompts = 0;
-    SetPasswordPrompt([](HWND, const BYTE ab[16]) -> int {
+    UsePasswordPrompt([](HWND, const BYTE ab[16]) -> int {
         ++prompts;
         return ab[0] == 0x33;
     });
     EXPECT_EQ(OpenConfig("C:\\P.CFG"), 0);
     EXPECT_EQ(prompts, 1);
-    SetPasswordPrompt([](HWND, const BYTE*) -> int { return 0; });
+    UsePasswordPrompt([](HWND, const BYTE*) -> int { return 0; });
     EXPECT_EQ(OpenConfig("C:\\P.CFG"), 3);
     // A first byte of zero is no password, whatever follows.
     f.globals().abEditorPassword[0] = 0;

@@ -177,7 +177,7 @@ TEST_F(SaveTest, QuestionAboutUnsavedChanges) {
     EXPECT_EQ(messages_[0].text, "Save changes to configuration file?");
     EXPECT_EQ(messages_[0].caption, "Tessmar");
     answer_ = IDYES;
-    SetSaveAsDialog([]() -> int { return 0; });
+    UseSaveAsDialog([]() -> int { return 0; });
     EXPECT_EQ(AskSaveChanges(), IDCANCEL) << "the save was cancelled";
     EXPECT_TRUE(fModified);
     answer_ = 0;
@@ -192,7 +192,9 @@ TEST_F(SaveTest, LoadConfigTellsTheFrame) {
     ASSERT_TRUE(SaveAs("C:\\A.CFG"));
     static WORD size;
     size = 0xFF;
-    storeFrame.SetTextSize = [](WORD w) { size = w; };
+    StoreHooks hooks = GetStoreHooks();
+    hooks.SetTextSize = [](WORD w) { size = w; };
+    SetStoreHooks(hooks);
     ASSERT_EQ(OpenConfig("C:\\A.CFG"), 0);
     ASSERT_TRUE(LoadConfig());
     EXPECT_EQ(size, 2);
@@ -208,7 +210,7 @@ TEST_F(SaveTest, LoadConfigTellsTheFrame) {
     FreeTitleStack();
     EXPECT_EQ(wTitleLevels, 0);
     EXPECT_EQ(hTitleRoot, 0);
-    storeFrame = StoreFrameLink{};
+    SetStoreHooks(StoreHooks{});
 }
 
 TEST_F(SaveTest, FailuresBeforeWritingChangeNothing) {

@@ -32,12 +32,23 @@ void StoreTest::SetUp() {
     RegisterStoreResources(qel::ThisInstance());
 }
 
+void UseSaveAsDialog(int (*fn)()) {
+    StoreHooks h = GetStoreHooks();
+    h.SaveAsDialog = fn;
+    SetStoreHooks(h);
+}
+
+void UsePasswordPrompt(int (*fn)(HWND, const BYTE abScrambled[16])) {
+    StoreHooks h = GetStoreHooks();
+    h.PasswordPrompt = fn;
+    SetStoreHooks(h);
+}
+
 void StoreTest::Start(BOOL fEditorProgram) { StoreStartup(qel::ThisInstance(), fEditorProgram); }
 
 void StoreTest::TearDown() {
     StoreShutdown();
-    SetSaveAsDialog(nullptr);
-    SetPasswordPrompt(nullptr);
+    SetStoreHooks(StoreHooks{});
     qel::SetMessageBoxHook(nullptr);
     EXPECT_EQ(LiveGlobalBlocks(), 0u) << "blocks left behind";
     for (const auto& f : HostFiles()) std::remove(HostPath(f).c_str());
@@ -73,7 +84,7 @@ static std::string g_saveName;
 
 BOOL StoreTest::SaveAs(const std::string& name) {
     g_saveName = name;
-    SetSaveAsDialog([]() -> int {
+    UseSaveAsDialog([]() -> int {
         char sz[104];
         lstrcpyn(sz, g_saveName.c_str(), sizeof sz);
         if (AcceptSaveName(0, sz) != 1) return 0;

@@ -40,6 +40,10 @@ protected:
     int answer_ = 0;  // 0: each box's default button
 };
 
+// The store's hooks with one member replaced (the others as they are).
+void UseSaveAsDialog(int (*fn)());
+void UsePasswordPrompt(int (*fn)(HWND, const BYTE abScrambled[16]));
+
 // The menu builders: append strings to a folder's string space, add items.
 WORD AddString(HANDLE hDir, const std::string& s);
 struct WantedItem {

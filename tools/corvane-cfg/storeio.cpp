@@ -743,7 +743,9 @@ void StartStore() {
     StoreStartup(qel::ThisInstance(), TRUE);
     // Reading a protected file for inspection asks nothing: the passwords
     // never leave the dump in the clear.
-    SetPasswordPrompt([](HWND, const BYTE*) { return 1; });
+    StoreHooks hooks;
+    hooks.PasswordPrompt = [](HWND, const BYTE*) { return 1; };
+    SetStoreHooks(hooks);
 }
 
 std::vector<std::string> TakeMessages() {
@@ -915,10 +917,13 @@ bool BuildMenuFile(const Json& menu, const std::string& hostOut, std::vector<std
     }
     ::close(fd);
     g_saveName = dos;
-    SetSaveAsDialog(SaveUnderGivenName);
+    StoreHooks hooks = GetStoreHooks();
+    hooks.SaveAsDialog = SaveUnderGivenName;
+    SetStoreHooks(hooks);
     TakeMessages();
     BOOL ok = SaveConfig();
-    SetSaveAsDialog(nullptr);
+    hooks.SaveAsDialog = nullptr;
+    SetStoreHooks(hooks);
     for (auto& m : TakeMessages()) errors.push_back(hostOut + ": " + m);
     if (!ok && errors.empty()) errors.push_back(hostOut + ": the file could not be written");
     StoreShutdown();

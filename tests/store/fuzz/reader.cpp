@@ -51,7 +51,9 @@ std::string FuzzSetUp() {
         return qel::DefaultMessageBoxAnswer(type);
     });
     StoreStartup(qel::ThisInstance(), TRUE);
-    SetSaveAsDialog(SaveAsOut);
+    StoreHooks hooks;
+    hooks.SaveAsDialog = SaveAsOut;
+    SetStoreHooks(hooks);
     // A small heap, so that absurd sizes fail quickly.
     qel::mem::SetBudget(4u << 20);
     return tmpl;
