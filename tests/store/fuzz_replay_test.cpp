@@ -11,7 +11,6 @@
 
 #include "platform/kernel/memory.h"
 #include "tests/store/fuzz/reader.h"
-#include "tests/store/store_fixture.h"
 
 TEST(FuzzReplay, CorpusAndCrashInputsRunClean) {
     const char* src = std::getenv("QEL_TEST_SOURCE_DIR");
@@ -36,26 +35,4 @@ TEST(FuzzReplay, CorpusAndCrashInputsRunClean) {
     EXPECT_GT(files, 0);
     rmdir(dir.c_str());
     qel::mem::Reset();
-}
-
-// Writes the seed corpus from menus the store itself saves (run by hand:
-// --gtest_also_run_disabled_tests --gtest_filter=*WriteSeeds).
-class SeedWriter : public StoreTest {};
-TEST_F(SeedWriter, DISABLED_WriteSeeds) {
-    const char* src = std::getenv("QEL_TEST_SOURCE_DIR");
-    ASSERT_NE(src, nullptr);
-    std::string out = std::string(src) + "/tests/store/fuzz/corpus/";
-    Start(TRUE);
-    auto keep = [&](const char* name) {
-        ASSERT_TRUE(SaveAs("C:\\SEED.CFG"));
-        auto b = ReadHost("SEED.CFG");
-        std::ofstream f(out + name, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    };
-    ASSERT_TRUE(NewConfig());
-    keep("new-menu.cfg");
-    BuildSampleMenu();
-    keep("sample.cfg");
-    ASSERT_TRUE(PackStringSpace(hRootDir));
-    keep("sample-packed.cfg");
 }
