@@ -1,6 +1,7 @@
-// Seams between the window manager and the modules built on top of it
-// (menus, message boxes, the automation). Everything here has a default that
-// does nothing, so the window manager works without them.
+// Seams between the window manager and the modules built on top of it: the
+// menu module's hooks and the system-menu handle kept per window, the
+// caret's owner for the automation's dump, and repainting a window's frame.
+// Every hook defaults to nothing, so the window manager runs without menus.
 #pragma once
 
 #include <string>
