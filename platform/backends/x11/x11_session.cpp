@@ -145,7 +145,7 @@ std::unique_ptr<SessionClient> SessionClient::Connect() {
 
 namespace qel::x11 {
 
-// Built without libSM: SIGTERM alone ends the session.
+// Built without XSMP (QEL_X11_XSMP): SIGTERM alone ends the session.
 std::unique_ptr<SessionClient> SessionClient::Connect() { return nullptr; }
 
 }  // namespace qel::x11

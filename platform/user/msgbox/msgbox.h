@@ -63,7 +63,8 @@ void SetMessageBoxHook(MessageBoxHook hook);
 int DefaultMessageBoxAnswer(WORD wType);
 
 // Internal seam: the windowed box, installed by RegisterStandardControls.
-// Until it is installed, every box takes the console path.
+// Without it, and in console mode (platform/console), a box writes to
+// standard error instead.
 using WindowedMessageBoxFn = int (*)(HWND hwndOwner, const char* text, const char* caption, WORD type);
 void SetWindowedMessageBox(WindowedMessageBoxFn fn);
 
