@@ -139,8 +139,6 @@ struct State {
 
 // The window manager's one state.
 State& WmState();
-// Another name for WmState(), used by the shell's in-process tests.
-inline State& S() { return WmState(); }
 
 // The window record (window.cpp).
 Window* Find(HWND hwnd);

@@ -482,7 +482,7 @@ TEST_F(ShellInProcess, ZoomLeavesTheWindowAsItWas) {
 }
 
 const qel::user::Timer* MainTimer(WORD id) {
-    for (const qel::user::Timer& t : qel::user::S().timers)
+    for (const qel::user::Timer& t : qel::user::WmState().timers)
         if (t.hwnd == hwndMain && t.id == id) return &t;
     return nullptr;
 }
