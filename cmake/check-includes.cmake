@@ -1,18 +1,7 @@
-# cmake -DROOT=<source root> -DLAYERS=<name=rank;...> -P check-includes.cmake
+# cmake -DROOT=<source root> -P check-includes.cmake
 # Fails when a source includes a header of its own layer's other folders or
 # of a higher layer. resources/<x> belongs to <x>.
-function(layer_of dir out)
-  set(rank "")
-  foreach(entry ${LAYERS})
-    string(REPLACE "=" ";" kv ${entry})
-    list(GET kv 0 name)
-    list(GET kv 1 value)
-    if(dir STREQUAL name)
-      set(rank ${value})
-    endif()
-  endforeach()
-  set(${out} "${rank}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/layer-table.cmake)
 
 # The layer folder of a path below the root: resources/frame/x.h -> frame.
 function(owner_of path out)
@@ -35,7 +24,7 @@ file(GLOB_RECURSE sources RELATIVE ${ROOT}
 set(bad "")
 foreach(src ${sources})
   owner_of("${src}" from)
-  layer_of("${from}" rank)
+  qel_layer_of("${from}" rank)
   if(rank STREQUAL "")
     continue()
   endif()
@@ -44,7 +33,7 @@ foreach(src ${sources})
     string(REGEX MATCH "\"([^\"]+)\"" m "${line}")
     set(inc "${CMAKE_MATCH_1}")
     owner_of("${inc}" to)
-    layer_of("${to}" torank)
+    qel_layer_of("${to}" torank)
     if(torank STREQUAL "" OR to STREQUAL from)
       continue()
     endif()

@@ -1,30 +1,9 @@
-# The layers of the tree. Includes and libraries point downwards only: a
-# folder uses its own code and the folders of lower rank, never a folder of
-# its own rank or above. resources/<x> counts as part of <x>.
-set(QEL_LAYERS
-  "platform=0"
-  "store=1"
-  "frame=2"
-  "itemlist=3" "about=3"
-  "launch=4" "setup=4"
-  "editor=5"
-  "tools=6" "corvane=6" "tessmar=6" "setupprog=6")
+# Includes and libraries point downwards only (the table is in
+# layer-table.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/layer-table.cmake)
 
 # Libraries: every project library links only libraries of lower layers (or
 # of its own folder). Checked at configure time.
-function(qel_layer_of dir out)
-  set(rank "")
-  foreach(entry ${QEL_LAYERS})
-    string(REPLACE "=" ";" kv ${entry})
-    list(GET kv 0 name)
-    list(GET kv 1 value)
-    if(dir STREQUAL name)
-      set(rank ${value})
-    endif()
-  endforeach()
-  set(${out} "${rank}" PARENT_SCOPE)
-endfunction()
-
 function(qel_top_folder target out)
   get_target_property(src ${target} SOURCE_DIR)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
@@ -77,6 +56,6 @@ qel_check_library_layers()
 # Includes: a test reads every source's #include lines.
 if(BUILD_TESTING)
   add_test(NAME Layers.IncludesPointDown
-           COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} "-DLAYERS=${QEL_LAYERS}"
+           COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}
                    -P ${PROJECT_SOURCE_DIR}/cmake/check-includes.cmake)
 endif()

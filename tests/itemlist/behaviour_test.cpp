@@ -26,6 +26,7 @@
 #include "platform/user/window.h"
 #include "store/store.h"
 #include "tests/corvane/cfg_fixture.h"
+#include "tests/corvane/inproc_shell.h"
 
 namespace {
 
@@ -79,18 +80,7 @@ const FrameProgram kTestProgram = {
     .hooks = {},
 };
 
-void Pump() {
-    for (int round = 0; round < 4; ++round) {
-        MSG msg;
-        while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-            if (!FilterLoopMessage(&msg)) continue;
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-        UpdateWindow(hwndMain);
-        UpdateWindow(hwndList);
-    }
-}
+using inproc::Pump;
 
 class ListWithTestTable : public ::testing::Test {
 protected:
