@@ -98,6 +98,48 @@ bool Take(MSG* out, HWND filter, WORD lo, WORD hi, bool remove) {
     return false;
 }
 
+// A wait that takes only some messages (an effect's frame timer, a button's
+// release) keeps what the display reports for the others, in the order it
+// came, until the program next takes any message: handled at once it would
+// run window procedures in the middle of that wait (a session's end
+// destroying the windows an effect draws on).
+bool TakesAll(HWND filter, WORD lo, WORD hi) { return filter == 0 && lo == 0 && hi == 0; }
+
+bool RangeMeets(WORD lo, WORD hi, WORD first, WORD last) {
+    return (lo == 0 && hi == 0) || (lo <= last && hi >= first);
+}
+
+bool WaitTakes(const BackendEvent& ev, HWND filter, WORD lo, WORD hi) {
+    using K = BackendEvent::Kind;
+    switch (ev.kind) {
+    case K::Key: return RangeMeets(lo, hi, WM_KEYFIRST, WM_KEYLAST);
+    case K::MouseMove:
+    case K::MouseButton:
+        return RangeMeets(lo, hi, WM_MOUSEFIRST, WM_MOUSELAST) ||
+               RangeMeets(lo, hi, WM_NCMOUSEMOVE, WM_NCMBUTTONDBLCLK);
+    case K::Expose:
+    case K::Wake:
+    case K::None: return true;
+    default: return TakesAll(filter, lo, hi);
+    }
+}
+
+void HandleOrKeep(const BackendEvent& ev, HWND filter, WORD lo, WORD hi) {
+    State& s = WmState();
+    if (WaitTakes(ev, filter, lo, hi)) HandleBackendEvent(ev);
+    else s.deferred.push_back(ev);
+}
+
+void HandleKept(HWND filter, WORD lo, WORD hi) {
+    State& s = WmState();
+    if (!TakesAll(filter, lo, hi)) return;
+    while (!s.deferred.empty()) {
+        BackendEvent ev = s.deferred.front();
+        s.deferred.pop_front();
+        HandleBackendEvent(ev);
+    }
+}
+
 void TickCaretIfDue() {
     if (auto d = CaretDeadline(); d && static_cast<LONG>(Now() - *d) >= 0) CaretTimerTick();
 }
@@ -116,7 +158,7 @@ void WaitOnce(HWND filter, WORD lo, WORD hi) {
         return;
     }
     BackendEvent ev;
-    if (b->WaitEvent(ev, deadline)) HandleBackendEvent(ev);
+    if (b->WaitEvent(ev, deadline)) HandleOrKeep(ev, filter, lo, hi);
     TickCaretIfDue();
 }
 
@@ -133,6 +175,7 @@ using namespace qel::user;
 BOOL GetMessage(LPMSG msg, HWND hwnd, WORD lo, WORD hi) {
     if (!msg) return FALSE;
     Housekeeping();
+    HandleKept(hwnd, lo, hi);
     for (;;) {
         if (Take(msg, hwnd, lo, hi, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
         WaitOnce(hwnd, lo, hi);
@@ -142,13 +185,14 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, WORD lo, WORD hi) {
 BOOL PeekMessage(LPMSG msg, HWND hwnd, WORD lo, WORD hi, WORD flags) {
     if (!msg) return FALSE;
     Housekeeping();
+    HandleKept(hwnd, lo, hi);
     bool remove = (flags & PM_REMOVE) != 0;
     if (Take(msg, hwnd, lo, hi, remove)) return TRUE;
     PresentAll();
     if (qel::Backend* b = qel::CurrentBackend()) {
         qel::BackendEvent ev;
         for (int i = 0; i < 256 && b->PollEvent(ev); ++i) {
-            HandleBackendEvent(ev);
+            HandleOrKeep(ev, hwnd, lo, hi);
             if (Take(msg, hwnd, lo, hi, remove)) return TRUE;
         }
     }
@@ -159,6 +203,7 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, WORD lo, WORD hi, WORD flags) {
 void WaitMessage() {
     MSG m;
     Housekeeping();
+    HandleKept(0, 0, 0);
     while (!Take(&m, 0, 0, 0, false)) WaitOnce(0, 0, 0);
 }
 

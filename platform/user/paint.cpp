@@ -448,6 +448,11 @@ void EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
     ShowCaret(hwnd);
 }
 
+BOOL GdiFlush() {
+    PresentAll();
+    return TRUE;
+}
+
 void InvalidateRect(HWND hwnd, const RECT* r, BOOL erase) {
     State& s = WmState();
     if (!hwnd) {

@@ -28,6 +28,11 @@ HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
 
+// What was drawn on window and screen device contexts shows on the display
+// now, not only when the program next waits: for effects that draw their
+// frames inside one message.
+BOOL GdiFlush();
+
 // Moves the client area's pixels (or lpRect's) by dx, dy, clipped to
 // lpClipRect, and invalidates the strip left uncovered.
 void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* lpRect, const RECT* lpClipRect);

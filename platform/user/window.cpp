@@ -74,6 +74,7 @@ void ResetForTests() {
     s.classes.clear();
     s.posted.clear();
     s.input.clear();
+    s.deferred.clear();
     s.timers.clear();
     s.quitPosted = false;
     s.active = s.focus = s.capture = s.sysModal = 0;

@@ -106,6 +106,7 @@ struct State {
 
     std::deque<MSG> posted;
     std::deque<QueuedMsg> input;
+    std::deque<BackendEvent> deferred;  // came during a filtered wait that could not take them
     std::vector<Timer> timers;
     bool quitPosted = false;
     int quitCode = 0;

@@ -312,6 +312,13 @@ void X11Backend::Translate(XEvent& e) {
         PushEvent(ev);
         break;
     }
+    case VisibilityNotify:
+        // A window put over the screen overlay: the overlay goes back on top.
+        if (e.xvisibility.window == overlay_ && overlayShown_) {
+            overlayObscured_ = e.xvisibility.state != VisibilityUnobscured;
+            if (overlayObscured_ && overlayRaises_ < 3) RaiseOverlay();
+        }
+        break;
     case ConfigureNotify: {
         BackendWindow w = FromX(e.xconfigure.window);
         if (w && e.xconfigure.window == e.xconfigure.event) ReportGeometry(w, false);

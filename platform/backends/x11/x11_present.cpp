@@ -197,7 +197,7 @@ void X11Backend::PresentScreen(const Surface& s, const std::vector<RECT>& dirty)
         a.background_pixel = BlackPixel(dpy_, screen_);
         a.cursor = cursorVisible_ ? current_ : blank_;
         a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                       ButtonReleaseMask | PointerMotionMask;
+                       ButtonReleaseMask | PointerMotionMask | VisibilityChangeMask;
         overlay_ = XCreateWindow(dpy_, root_, 0, 0, static_cast<unsigned>(physW_),
                                  static_cast<unsigned>(physH_), 0, CopyFromParent, InputOutput,
                                  CopyFromParent, CWOverrideRedirect | CWBackPixel | CWCursor | CWEventMask, &a);
@@ -209,9 +209,12 @@ void X11Backend::PresentScreen(const Surface& s, const std::vector<RECT>& dirty)
     std::vector<RECT> rects = dirty;
     if (fresh) rects = {MakeRectClamped(0, 0, s.width, s.height)};
     for (const RECT& r : rects) BlitScaled(overlayImage_, s, r);
+    overlayRaises_ = 0;
+    if (overlayShown_ && overlayObscured_) RaiseOverlay();
     if (!overlayShown_) {
         XMapRaised(dpy_, overlay_);
         overlayShown_ = true;
+        overlayObscured_ = false;
         // Shown anew: everything, not only what changed.
         rects = {MakeRectClamped(0, 0, s.width, s.height)};
     }
@@ -221,6 +224,13 @@ void X11Backend::PresentScreen(const Surface& s, const std::vector<RECT>& dirty)
                   (r.right - r.left) * scale_, (r.bottom - r.top) * scale_);
     if (overlayImage_.shm()) XSync(dpy_, False);
     else XFlush(dpy_);
+}
+
+void X11Backend::RaiseOverlay() {
+    ++overlayRaises_;
+    overlayObscured_ = false;
+    XRaiseWindow(dpy_, overlay_);
+    XFlush(dpy_);
 }
 
 void X11Backend::HideScreen() {

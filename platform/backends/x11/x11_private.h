@@ -178,6 +178,7 @@ private:
     void BlitScaled(Image& img, const Surface& s, const RECT& r);
     void ShowImage(::Window xw, Image& img, int x, int y, int w, int h);
     void GrabForOverlay();
+    void RaiseOverlay();
 
     // x11_cursor.cpp.
     void ApplyCursor();
@@ -221,6 +222,9 @@ private:
 
     ::Window overlay_ = 0;
     bool overlayShown_ = false;
+    bool overlayObscured_ = false;  // something was put over it since it was last raised
+    int overlayRaises_ = 0;         // raises since the last present: two programs that both
+                                    // want the top must not trade it without end
     Image overlayImage_;
     bool grabbed_ = false;
     GC gc_ = nullptr;

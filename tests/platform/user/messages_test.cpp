@@ -191,6 +191,44 @@ TEST_F(WmTest, FiltersTakeOnlyWhatTheyAskFor) {
     EXPECT_FALSE(PeekMessage(&m, 0, WM_USER, WM_USER + 10, PM_REMOVE));
 }
 
+TEST_F(WmTest, WhatAFilteredWaitCannotTakeWaitsForTheNextFullOne) {
+    HWND a = Top("A");
+    Pump();
+    H().handler = [](HWND, WORD msg, WORD, LONG, bool* handled) -> LONG {
+        if (msg != WM_QUERYENDSESSION && msg != WM_CLOSE) return 0;
+        *handled = true;
+        return 0;  // stays open, and refuses the session's end
+    };
+    qel::BackendEvent close;
+    close.kind = qel::BackendEvent::Kind::Close;
+    close.window = qel::user::Find(a)->bw;
+    qel::BackendEvent end;
+    end.kind = qel::BackendEvent::Kind::EndSession;
+    backend->Inject(close);
+    Key('A', true, 0, 'a');
+    backend->Inject(end);
+    Log().clear();
+    // An effect waiting for its frame timer: the close, the key and the
+    // session's end all come during the wait, and none is acted on.
+    MSG m;
+    SetTimer(a, 9, 100, nullptr);
+    EXPECT_FALSE(PeekMessage(&m, a, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_TRUE(Seq(0, {WM_SYSCOMMAND, WM_KEYDOWN, WM_QUERYENDSESSION, WM_CLOSE}).empty());
+    EXPECT_TRUE(qel::user::WmState().input.empty());
+    EXPECT_TRUE(qel::user::WmState().posted.empty());
+    // Afterwards, in the order they came.
+    Pump();
+    EXPECT_EQ(Seq(a, {WM_SYSCOMMAND, WM_CLOSE, WM_KEYDOWN, WM_QUERYENDSESSION}),
+              (std::vector<WORD>{WM_QUERYENDSESSION, WM_SYSCOMMAND, WM_CLOSE, WM_KEYDOWN}))
+        << "the session's end is asked as it is handled; the close and the key were queued before it";
+    // A filtered wait that takes keys gets them at once.
+    Key('B', true, 0, 'b');
+    ASSERT_TRUE(PeekMessage(&m, a, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    EXPECT_EQ(m.message, WM_KEYDOWN);
+    EXPECT_EQ(m.wParam, 'B');
+    KillTimer(a, 9);
+}
+
 TEST_F(WmTest, QuitEndsGetMessageWithItsCode) {
     Top();
     Pump();

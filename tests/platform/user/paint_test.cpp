@@ -202,6 +202,31 @@ TEST_F(PaintTest, ScreenDCDrawsOverEverythingUntilInvalidatedAway) {
     EXPECT_NE(ScreenPixel(600, 400), kBlack);
 }
 
+TEST_F(PaintTest, GdiFlushShowsDrawingWithoutWaiting) {
+    H().handler = FillOnPaint;
+    HWND w = Top("W", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150);
+    Colors()[w] = kRed;
+    Pump();
+    qel::user::PresentAll();
+    auto shown = [&](int x, int y) {  // what the display has, without presenting
+        POINT p = ScreenOf(w, x, y);
+        return qel::gdi::PixelToColor(backend->Composite().Row(p.y)[p.x]);
+    };
+    // A window's DC and the screen's, as an effect draws one frame of each.
+    HDC dc = GetDC(w);
+    PatBlt(dc, 10, 10, 20, 20, BLACKNESS);
+    ReleaseDC(w, dc);
+    HDC sdc = GetDC(0);
+    PatBlt(sdc, 500, 400, 10, 10, BLACKNESS);
+    ReleaseDC(0, sdc);
+    EXPECT_EQ(shown(15, 15), kRed) << "drawn, not yet presented";
+    EXPECT_TRUE(GdiFlush());
+    EXPECT_EQ(shown(15, 15), kBlack);
+    EXPECT_EQ(qel::gdi::PixelToColor(backend->Composite().Row(405)[505]), kBlack);
+    InvalidateRect(0, nullptr, TRUE);
+    Pump();
+}
+
 TEST_F(PaintTest, CaptionShowsActivation) {
     HWND a = Top("A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150);
     HWND b = Top("B", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 250, 0, 200, 150);

@@ -779,6 +779,34 @@ TEST_F(X11WithWm, ScreenOverlayCoversEverythingAndTakesInput) {
     EXPECT_FALSE(after);
 }
 
+TEST_F(X11WithWm, ScreenOverlayStaysAboveWindowsMappedLater) {
+    Surface screen;
+    screen.Resize(b->ScreenWidth(), b->ScreenHeight(), 0);
+    b->PresentScreen(screen, screen.dirty);
+    ASSERT_NE(b->OverlayWindow(), 0u);
+    BackendEvent ev;
+    while (b->WaitEvent(ev, Ticks() + 200)) {
+    }
+    // Another client puts a white window over everything, as a pop-up would.
+    Display* other = XOpenDisplay(server->display.c_str());
+    ASSERT_NE(other, nullptr);
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = WhitePixel(other, DefaultScreen(other));
+    Window pop = XCreateWindow(other, DefaultRootWindow(other), 100, 100, 200, 150, 0, CopyFromParent,
+                               InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(other, pop);
+    XSync(other, False);
+    auto black = [&] {
+        auto shot = Xwd(*server, "root");
+        return shot && shot->at(150, 150) == 0u;
+    };
+    EXPECT_TRUE(Until(*b, black)) << "the overlay went back on top";
+    XDestroyWindow(other, pop);
+    XCloseDisplay(other);
+    b->HideScreen();
+}
+
 TEST_F(X11WithWm, OtherClientsWindowsAreEnumeratedWithTheirState) {
     int pid = 0;
     Window logo = StartXlogo("census logo", &pid);
