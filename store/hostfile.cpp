@@ -2,42 +2,9 @@
 // layer's services.
 #include "store/hostfile.h"
 
-#include <string>
-
 #include "platform/dos/dos.h"
 #include "platform/dos/file.h"
 #include "platform/kernel/strings.h"
-
-namespace {
-
-BOOL Exists(LPCSTR szPath) {
-    OFSTRUCT of{};
-    return OpenFile(szPath, &of, OF_EXIST) != HFILE_ERROR;
-}
-
-}  // namespace
-
-BOOL MakeTempNameBeside(LPCSTR szPath, LPCSTR szPrefix, LPSTR lpOut, int cbOut) {
-    std::string dir(szPath);
-    std::size_t cut = dir.find_last_of("\\:");
-    dir = cut == std::string::npos ? std::string() : dir.substr(0, cut + 1);
-    if (static_cast<int>(dir.size()) + lstrlen(szPrefix) + 9 >= cbOut) return FALSE;
-    for (unsigned n = 1; n <= 0xFFFF; ++n) {
-        char szName[32];
-        wsprintf(szName, "%s%04X.TMP", szPrefix, n);
-        std::string candidate = dir + szName;
-        if (!Exists(candidate.c_str())) {
-            lstrcpy(lpOut, candidate.c_str());
-            return TRUE;
-        }
-    }
-    return FALSE;
-}
-
-WORD DosRenameNoReplace(LPCSTR szFrom, LPCSTR szTo) {
-    if (Exists(szTo)) return DOSERR_ACCESS_DENIED;
-    return static_cast<WORD>(DosRename(szFrom, szTo));
-}
 
 BOOL IsSameFile(LPCSTR szPathA, LPCSTR szPathB) {
     BOOL fSame = FALSE;
@@ -45,8 +12,9 @@ BOOL IsSameFile(LPCSTR szPathA, LPCSTR szPathB) {
 }
 
 BOOL CommitFile(HFILE hFile) {
-    // The data and the name's directory entry; a failed flush must be seen,
-    // and the duplicate's close alone would hide it.
+    // The data and the directory it lies in, before it replaces anything; a
+    // failed flush must be seen, and the duplicate's close alone would hide
+    // it.
     if (DosCommitWithEntry(hFile) != 0) return FALSE;
     // Closing a duplicate handle commits the file, as DOS does it.
     HFILE hDup = DosDupHandle(hFile);

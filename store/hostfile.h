@@ -1,18 +1,12 @@
 // File-system details of saving that DOS names alone cannot settle on this
-// host: one file reachable under several names, a rename that must never
-// replace a file, and getting a new file onto the disk. The host work is
+// host: one file reachable under several names, and getting a new file onto
+// the disk. The host work is
 // the DOS layer's (platform/dos/dos.h).
 #pragma once
 
 #include "platform/dos/file.h"
 #include "platform/types.h"
 
-// A free name "<dir of szPath><prefix>XXXX.TMP" beside szPath (a full DOS
-// path), so that renames between the two stay on one file system.
-BOOL MakeTempNameBeside(LPCSTR szPath, LPCSTR szPrefix, LPSTR lpOut, int cbOut);
-// DOS rename semantics whatever the host does: an existing target is
-// refused with access denied. 0 or the DOS error.
-WORD DosRenameNoReplace(LPCSTR szFrom, LPCSTR szTo);
 // Both names lead to one file (also through other drive letters or links).
 BOOL IsSameFile(LPCSTR szPathA, LPCSTR szPathB);
 // The open file and its directory entry are on the disk.

@@ -1,6 +1,6 @@
-// Saving: the whole menu is written into a new file; folders never opened
-// are read from the current file meanwhile. A save over the current file
-// first moves the current file to a temporary name beside it.
+// Saving: the whole menu is written into a new file beside the one it
+// replaces; folders never opened are read from the current file meanwhile.
+// Only when the new file is whole on the disk does it take the name.
 #include <cstring>
 
 #include "platform/dos/dos.h"
@@ -102,35 +102,6 @@ DWORD WriteMenu(HFILE hFile, HANDLE hOwner, HANDLE& h, DWORD dwPos) {
     return WriteBlock(hFile, fprM, MenuDataSize(n));
 }
 
-// Reopens the current file for reading and writing, counted once.
-static void ReopenCurrent() {
-    if (hCfgFile) _lclose(hCfgFile);
-    HFILE h = OpenFile(ofCfg.szPathName, &ofCfg, OF_REOPEN | OF_READWRITE);
-    hCfgFile = h == HFILE_ERROR ? 0 : h;
-    wOpenCount = hCfgFile ? 1 : 0;
-}
-
-// The old file under its name again after a failed same-file save. If that
-// is refused, the temporary file stays the current file so that the menu
-// it holds is neither lost nor overwritten by the next save.
-static void PutBackOld(LPCSTR szTemp) {
-    if (hCfgFile) _lclose(hCfgFile);
-    hCfgFile = 0;
-    if (DosRenameNoReplace(szTemp, ofCfg.szPathName) == 0) {
-        ReopenCurrent();
-        return;
-    }
-    SaveMessage(IDS_CANTRENAMETEMP);
-    OFSTRUCT of{};
-    HFILE h = OpenFile(szTemp, &of, OF_READWRITE);
-    if (h != HFILE_ERROR) {
-        hCfgFile = h;
-        wOpenCount = 1;
-        ofCfg = of;
-        lstrcpyn(szCfgName, of.szPathName, sizeof szCfgName);
-    }
-}
-
 int RunSaveAsDialog() {
     if (storeHooks.SaveAsDialog) return storeHooks.SaveAsDialog();
     return RunStandardSaveAsDialog();
@@ -140,56 +111,25 @@ BOOL SaveConfig() {
     if (!RunSaveAsDialog()) return FALSE;
     BeginStoreWait();
 
-    char szTemp[128] = "";
+    // A save over the current file keeps the current file's own name,
+    // whichever name the user typed for it.
     if (fSameFile) {
-        if (!MakeTempNameBeside(ofCfg.szPathName, "CRV", szTemp, sizeof szTemp)) {
-            SaveMessage(IDS_CANTRENAMETEMP);
-            EndStoreWait();
-            return FALSE;
-        }
-        if (hCfgFile) _lclose(hCfgFile);
-        hCfgFile = 0;
-        wOpenCount = 0;
-        if (DosRenameNoReplace(ofCfg.szPathName, szTemp) != 0) {
-            SaveMessage(IDS_CANTRENAMETEMP);
-            ReopenCurrent();
-            CloseMenuFile();
-            EndStoreWait();
-            return FALSE;
-        }
-        OFSTRUCT ofTemp{};
-        HFILE h = OpenFile(szTemp, &ofTemp, OF_READ);
-        if (h == HFILE_ERROR) {
-            SaveMessage(IDS_CANTRENAMETEMP);
-            PutBackOld(szTemp);
-            CloseMenuFile();
-            EndStoreWait();
-            return FALSE;
-        }
-        hCfgFile = h;
-        wOpenCount = 1;
-        // The new file takes the current file's own place, whichever name
-        // the user typed for it.
         lstrcpyn(szSaveName, szCfgName, sizeof szSaveName);
         ofSave = ofCfg;
-    } else {
-        OpenMenuFile();
     }
-
+    // The current file stays where it is, the source of unopened folders,
+    // until the new file takes its place; the new file is written under a
+    // temporary name beside the one it replaces, so that a failure, a full
+    // disk or a crash leaves the old file whole.
+    OpenMenuFile();
     OFSTRUCT ofNew{};
-    HFILE hNew = OpenFile(fSameFile ? ofCfg.szPathName : szSaveName, &ofNew, OF_CREATE | OF_READWRITE);
+    HFILE hNew = DosCreateReplacement(fSameFile ? ofCfg.szPathName : szSaveName, "CRV", &ofNew);
     if (hNew == HFILE_ERROR) {
         SaveMessage(IDS_CANTSAVESPECIFIED);
-        if (fSameFile) PutBackOld(szTemp);
         CloseMenuFile();
         EndStoreWait();
         return FALSE;
     }
-
-    // The new file gets the permission bits of the one it replaces, so that a
-    // menu only its owner could read stays so. Where that is refused the new
-    // file keeps what it got.
-    if (fSameFile) DosCopyFileMode(szTemp, ofNew.szPathName);
 
     fWriteError = FALSE;
     dwWritePos = 0;
@@ -201,7 +141,8 @@ BOOL SaveConfig() {
         if (dwTop) {
             dwWritePos = 4;
             WriteBlock(hNew, &dwTop, sizeof dwTop);
-            // On disk before the old file goes: a failed commit is a full disk.
+            // On disk before it replaces anything: a failed commit is a
+            // full disk.
             if (!fWriteError && !CommitFile(hNew)) {
                 fWriteError = TRUE;
                 StoreMessage(GetFocus(), IDS_DISKFULL, MB_OK);
@@ -211,11 +152,7 @@ BOOL SaveConfig() {
     }
 
     if (!fOk) {
-        if (fSameFile && hCfgFile) _lclose(hCfgFile);
-        if (fSameFile) hCfgFile = 0;
-        _lclose(hNew);
-        DosDelete(ofNew.szPathName);
-        if (fSameFile) PutBackOld(szTemp);
+        DosDiscardReplacement(hNew);
         EndStoreWait();
         CloseMenuFile();
         fWriteError = FALSE;
@@ -223,39 +160,32 @@ BOOL SaveConfig() {
         return FALSE;
     }
 
+    if (WORD wErr = DosReplaceTarget(hNew)) {
+        DosDiscardReplacement(hNew);
+        EndStoreWait();
+        CloseMenuFile();
+        char szCaption[16];
+        wsprintf(szCaption, " %d ", static_cast<int>(wErr));
+        char szText[128];
+        LoadStoreString(IDS_CANTRENAMETEMP, szText, sizeof szText);
+        MessageBox(SaveOwner(), szText, szCaption, MB_OK);
+        return FALSE;
+    }
+
+    // The new file is the current one; the old one (in a same-file save
+    // no longer under any name) is closed.
     CfgGlobals.dwTopDir = dwTop;
-    if (!fSameFile) lstrcpyn(szCfgName, szSaveName, sizeof szCfgName);
+    lstrcpyn(szCfgName, szSaveName, sizeof szCfgName);
     if (hCfgFile && hCfgFile != hNew) _lclose(hCfgFile);
     hCfgFile = hNew;
     ofCfg = ofNew;
-    if (!fSameFile) wOpenCount = 1;  // balanced by the CloseMenuFile below
+    wOpenCount = 1;  // balanced by the CloseMenuFile below
     fRemovable = IsRemovableDrive(ofCfg.szPathName[0]);
-
-    BOOL fSaved = TRUE;
-    if (fSameFile) {
-        // The new file holds the name, so the temporary file cannot take it
-        // back and is removed. Should the name be free (the new file gone),
-        // the old file returns under it and the save has failed.
-        WORD wErr = DosRenameNoReplace(szTemp, ofCfg.szPathName);
-        if (wErr == 0) {
-            ReopenCurrent();
-            SaveMessage(IDS_CANTSAVE);
-            fSaved = FALSE;
-        } else if (wErr == DOSERR_ACCESS_DENIED) {
-            DosDelete(szTemp);
-        } else {
-            char szCaption[16];
-            wsprintf(szCaption, " %d ", static_cast<int>(wErr));
-            char szText[128];
-            LoadStoreString(IDS_CANTRENAMETEMP, szText, sizeof szText);
-            MessageBox(SaveOwner(), szText, szCaption, MB_OK);
-        }
-    }
 
     EndStoreWait();
     CloseMenuFile();
-    if (fSaved) fModified = FALSE;
-    return fSaved;
+    fModified = FALSE;
+    return TRUE;
 }
 
 int AskSaveChanges() {

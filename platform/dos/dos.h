@@ -84,6 +84,23 @@ WORD DosSameFile(LPCSTR pathA, LPCSTR pathB, BOOL* same);
 // either is missing, 19 for a write-protected drive, 5 when refused.
 WORD DosCopyFileMode(LPCSTR from, LPCSTR to);
 
+// Saving over a file in one step (replace.cpp). DosCreateReplacement makes
+// a new empty file beside `target` (in the directory of the file a link at
+// `target` leads to), named <prefix, cut to 3><4 hex digits>.TMP and
+// created exclusively, with the owner and permission bits of the target
+// when it exists, and answers its handle, or HFILE_ERROR with of->nErrCode:
+// 3 no such directory, 5 a directory, device, FIFO or read-only file in
+// the way, 19 write-protected. of->szPathName is the target's full path.
+// DosReplaceTarget renames that file over the target in one step (the old
+// file, if any, is gone then) and syncs the directory; the handle is then
+// the target's. DosDiscardReplacement closes the handle and removes the
+// new file while it has not taken the target's place; the target is never
+// touched.
+struct OFSTRUCT;
+HFILE DosCreateReplacement(LPCSTR target, LPCSTR prefix, OFSTRUCT* of);
+WORD DosReplaceTarget(HFILE hFile);
+WORD DosDiscardReplacement(HFILE hFile);
+
 // Handles (those of OpenFile and _lopen).
 // Answers the new handle, or -1 with *error (when given) the DOS error.
 HFILE DosDupHandle(HFILE hFile, WORD* error = nullptr);

@@ -78,6 +78,27 @@ void ProgramStarted(int pid, WORD show);
 WORD ParseDos(const std::string& dosPath, int& drive, std::vector<std::string>& parts);
 std::string JoinDos(int drive, const std::vector<std::string>& parts);
 
+// An open DOS handle (file.cpp). A replacement (DosCreateReplacement) is
+// written under `host`, a temporary name, until it takes `replaces`.
+struct OpenHandle {
+    int fd = -1;
+    int drive = -1;
+    bool writable = false;
+    bool duplicate = false;  // closing it commits the file
+    std::string dir;         // host directory holding the file's entry
+    std::string host;        // the file's host path
+    std::string replaces;    // the host file a replacement will take the place of
+};
+// The record of an open handle, or nullptr.
+OpenHandle* FindHandle(HFILE h);
+// A DOS number for a new record; -1 when all are taken.
+int NewHandle(const OpenHandle& h);
+// The directory holding the file's name reaches the disk: 0 or the errno
+// (none where the file system cannot sync directories).
+int SyncEntry(const OpenHandle& h);
+// The directory part of a host path ("/" for a file in the root).
+std::string HostDirOf(const std::string& hostPath);
+
 // DOS attributes of a host file: directory, archive for regular files,
 // system for other kinds, read-only without owner write permission, hidden
 // for dotfiles. -1 when it does not exist.

@@ -21,46 +21,19 @@ using namespace qel::dos::detail;
 
 namespace {
 
-struct OpenHandle {
-    int fd = -1;
-    int drive = -1;
-    bool writable = false;
-    bool duplicate = false;  // closing it commits the file
-    std::string dir;         // host directory holding the file's entry
-};
-
-// The file's data reaches the disk; a file system that cannot sync (EINVAL,
-// EROFS) has nothing to write.
-WORD SyncData(const OpenHandle& h) {
-    if (::fsync(h.fd) != 0 && errno != EINVAL && errno != EROFS) return ErrnoToDos(errno, h.drive);
-    return 0;
-}
-
-// The directory holding the file's name reaches the disk: 0 or the errno.
-// Some file systems cannot sync a directory (EINVAL, EROFS); that is no
-// failure.
-int SyncEntry(const OpenHandle& h) {
-    if (h.dir.empty()) return 0;
-    int d = ::open(h.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d < 0) return errno;
-    int rc = ::fsync(d);
-    int err = errno;
-    ::close(d);
-    return rc == 0 || err == EINVAL || err == EROFS ? 0 : err;
-}
-
-// DOS commit: the data must reach the disk; the directory entry goes along
-// where it can.
-WORD Commit(const OpenHandle& h) {
-    if (WORD err = SyncData(h)) return err;
-    SyncEntry(h);
-    return 0;
-}
-
 // DOS handles 0..4 are the standard devices; files start at 5.
 constexpr int kFirstHandle = 5;
 constexpr int kMaxHandles = 255;
 std::map<int, OpenHandle> gHandles;
+
+}  // namespace
+
+namespace qel::dos::detail {
+
+OpenHandle* FindHandle(HFILE h) {
+    auto it = gHandles.find(h);
+    return it == gHandles.end() ? nullptr : &it->second;
+}
 
 int NewHandle(const OpenHandle& h) {
     for (int i = kFirstHandle; i < kMaxHandles; ++i) {
@@ -72,10 +45,41 @@ int NewHandle(const OpenHandle& h) {
     return -1;
 }
 
-OpenHandle* Find(HFILE h) {
-    auto it = gHandles.find(h);
-    return it == gHandles.end() ? nullptr : &it->second;
+int SyncEntry(const OpenHandle& h) {
+    if (h.dir.empty()) return 0;
+    int d = ::open(h.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0) return errno;
+    int rc = ::fsync(d);
+    int err = errno;
+    ::close(d);
+    return rc == 0 || err == EINVAL || err == EROFS ? 0 : err;
 }
+
+std::string HostDirOf(const std::string& hostPath) {
+    auto slash = hostPath.rfind('/');
+    return slash == std::string::npos || slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+}  // namespace qel::dos::detail
+
+namespace {
+
+// The file's data reaches the disk; a file system that cannot sync (EINVAL,
+// EROFS) has nothing to write.
+WORD SyncData(const OpenHandle& h) {
+    if (::fsync(h.fd) != 0 && errno != EINVAL && errno != EROFS) return ErrnoToDos(errno, h.drive);
+    return 0;
+}
+
+// DOS commit: the data must reach the disk; the directory entry goes along
+// where it can.
+WORD Commit(const OpenHandle& h) {
+    if (WORD err = SyncData(h)) return err;
+    SyncEntry(h);
+    return 0;
+}
+
+OpenHandle* Find(HFILE h) { return FindHandle(h); }
 
 void StampOf(int fd, BYTE out[4]) {
     WORD date = 0, time = 0;
@@ -102,10 +106,14 @@ WORD OpenResolved(const Resolved& r, int access, bool create, int& handle) {
     if (create && !r.parentExists) return DOSERR_PATH_NOT_FOUND;
     if (r.exists) {
         int attr = HostAttributes(r.host);
-        if (attr & FA_DIREC) return DOSERR_ACCESS_DENIED;
+        // Only regular files: a FIFO would block the open or the reads, a
+        // device would read without end.
+        if (attr & (FA_DIREC | FA_SYSTEM)) return DOSERR_ACCESS_DENIED;
         if (wantsWrite && (attr & FA_RDONLY)) return DOSERR_ACCESS_DENIED;
     }
-    int flags = O_CLOEXEC;
+    // Non-blocking, so that a FIFO put in the file's place after the check
+    // cannot hang the open; the descriptor is checked once more below.
+    int flags = O_CLOEXEC | O_NONBLOCK;
     if (create)
         flags |= O_RDWR | O_CREAT | O_TRUNC;  // DOS create opens for both
     else if (access == OF_WRITE)
@@ -115,10 +123,14 @@ WORD OpenResolved(const Resolved& r, int access, bool create, int& handle) {
     else
         flags |= O_RDONLY;
     int fd = ::open(r.host.c_str(), flags, 0666);
-    if (fd < 0) return ErrnoToDos(errno, r.drive, !r.parentExists);
-    auto slash = r.host.rfind('/');
-    std::string dir = slash == std::string::npos || slash == 0 ? "/" : r.host.substr(0, slash);
-    handle = NewHandle({fd, r.drive, (flags & O_ACCMODE) != O_RDONLY, false, dir});
+    if (fd < 0) return errno == ENXIO ? DOSERR_ACCESS_DENIED : ErrnoToDos(errno, r.drive, !r.parentExists);
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return DOSERR_ACCESS_DENIED;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    handle = NewHandle({fd, r.drive, (flags & O_ACCMODE) != O_RDONLY, false, HostDirOf(r.host), r.host, {}});
     if (handle < 0) {
         ::close(fd);
         return DOSERR_TOO_MANY_OPEN_FILES;

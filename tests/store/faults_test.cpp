@@ -3,9 +3,12 @@
 // nothing, leaves the tree consistent, and a later save gives the bytes of
 // a run without failures.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/dos/drives.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/msgbox/msgbox.h"
 #include "tests/store/store_fixture.h"
 
 namespace {
@@ -137,24 +140,49 @@ TEST_F(FaultTest, FailedFolderLoadsKeepTheirPlaceForTheNextSave) {
 
 TEST_F(FaultTest, DiskFullAtEveryWriteOfASave) {
     auto original = ReadHost("A.CFG");
-    for (bool same : {true, false}) {
+    const std::vector<unsigned char> other = {'o', 't', 'h', 'e', 'r'};
+    struct Target {
+        const char* dos;
+        const char* host;
+        bool exists;  // another file lies there already
+    } targets[] = {
+        {"C:\\A.CFG", "A.CFG", true},  // the current file itself
+        {"C:\\B.CFG", "B.CFG", false},
+        {"C:\\B.CFG", "B.CFG", true},
+    };
+    for (const Target& t : targets) {
+        bool same = std::string(t.host) == "A.CFG";
         for (std::uint64_t room = 0; room < original.size(); ++room) {
             Fresh();
+            if (!same && t.exists) WriteHost(t.host, other);
             messages_.clear();
+            answer_ = IDYES;  // to "Replace existing configuration file?"
             qel::dos::SetFreeSpaceLimit('C', room);
-            BOOL ok = SaveAs(same ? "C:\\A.CFG" : "C:\\B.CFG");
+            BOOL ok = SaveAs(t.dos);
             qel::dos::SetFreeSpaceLimit('C', std::nullopt);
+            answer_ = 0;
             ASSERT_FALSE(ok) << room;
+            if (!same && t.exists) {
+                ASSERT_FALSE(messages_.empty());
+                messages_.erase(messages_.begin());  // the question
+            }
             ASSERT_EQ(messages_.size(), 2u) << room;
             EXPECT_EQ(messages_[0].text, "Insufficient disk space");
             EXPECT_EQ(messages_[1].text, "Can't save configuration file.");
             EXPECT_EQ(ReadHost("A.CFG"), original) << "the current file stays intact, room " << room;
-            EXPECT_EQ(HostFiles(), std::vector<std::string>{"A.CFG"}) << "no partial or temporary file";
+            std::vector<std::string> expected{"A.CFG"};
+            if (!same && t.exists) {
+                EXPECT_EQ(ReadHost(t.host), other) << "the file it would replace stays intact, room " << room;
+                expected.push_back(t.host);
+            }
+            EXPECT_EQ(HostFiles(), expected) << "no partial or temporary file";
             EXPECT_TRUE(TreeConsistent(hRootDir));
             // The menu is still whole: with room on the disk it saves as before.
             messages_.clear();
-            ASSERT_TRUE(SaveAs(same ? "C:\\A.CFG" : "C:\\B.CFG")) << (messages_.empty() ? "" : messages_[0].text);
-            EXPECT_EQ(ReadHost(same ? "A.CFG" : "B.CFG"), original);
+            answer_ = IDYES;
+            ASSERT_TRUE(SaveAs(t.dos)) << (messages_.empty() ? "" : messages_[0].text);
+            answer_ = 0;
+            EXPECT_EQ(ReadHost(t.host), original);
             std::remove(HostPath("B.CFG").c_str());
         }
     }

@@ -1,8 +1,13 @@
 // Saving: the save-as checks, same-file saves under other names, the
 // temporary file's place, floppies, and the question about unsaved changes.
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/dos/drives.h"
@@ -98,6 +103,79 @@ TEST_F(SaveTest, SameFileSaveKeepsTheFilesPermissions) {
         EXPECT_EQ(st.st_mode & 0777, mode) << std::oct << mode;
     }
     EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(SaveTest, SavingOverAnotherFileKeepsItsBitsAndItsLinks) {
+    BuildSampleMenu();
+    ASSERT_TRUE(SaveAs("C:\\A.CFG"));
+    auto menu = ReadHost("A.CFG");
+    // Another existing file: replaced whole, with its own permission bits.
+    WriteHost("B.CFG", {9, 9, 9});
+    ASSERT_EQ(chmod(HostPath("B.CFG").c_str(), 0640), 0);
+    ASSERT_TRUE(SaveAs("C:\\B.CFG"));
+    EXPECT_EQ(ReadHost("B.CFG"), menu);
+    struct stat st {};
+    ASSERT_EQ(stat(HostPath("B.CFG").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // A link: the file it leads to is replaced, the link stays a link, and
+    // the temporary file lay beside the real file.
+    mkdir(HostPath("REAL").c_str(), 0755);
+    WriteHost("REAL/M.CFG", {7});
+    ASSERT_EQ(symlink("REAL/M.CFG", HostPath("L.CFG").c_str()), 0);
+    for (const char* current : {"C:\\B.CFG", "C:\\L.CFG"}) {  // another file, then the same
+        ASSERT_TRUE(OpenConfigFile(current));
+        ASSERT_TRUE(SaveAs("C:\\L.CFG")) << current;
+        ASSERT_EQ(lstat(HostPath("L.CFG").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << current;
+        EXPECT_EQ(ReadHost("REAL/M.CFG"), menu) << current;
+        std::string d = dir_;
+        dir_ = HostPath("REAL");
+        EXPECT_EQ(HostFiles(), std::vector<std::string>{"M.CFG"});
+        dir_ = d;
+    }
+    for (const auto& m : messages_) EXPECT_EQ(m.text, "Replace existing configuration file?");
+    std::remove(HostPath("REAL/M.CFG").c_str());
+    rmdir(HostPath("REAL").c_str());
+}
+
+TEST_F(SaveTest, KilledDuringASameFileSaveTheFileIsWhole) {
+    // A child saves the menu over its own file again and again, the caption
+    // changing each time; killed at any moment, the file is one of the two.
+    BuildSampleMenu();
+    ASSERT_TRUE(SaveAs("C:\\A.CFG"));
+    ASSERT_TRUE(OpenConfigFile("C:\\A.CFG"));
+    const auto first = ReadHost("A.CFG");
+    lstrcpy(CfgGlobals.szCaption, "Other");
+    ASSERT_TRUE(SaveAs("C:\\B.CFG"));
+    const auto second = ReadHost("B.CFG");
+    std::remove(HostPath("B.CFG").c_str());
+    ASSERT_NE(first, second);
+    std::uint32_t seed = 777;
+    for (int run = 0; run < 50; ++run) {
+        seed = seed * 1103515245u + 12345u;
+        const long delayUs = static_cast<long>((seed >> 8) % 20000);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            qel::SetMessageBoxHook([](HWND, const char*, const char*, WORD) { return IDOK; });
+            if (!OpenConfigFile("C:\\A.CFG")) _exit(2);
+            for (int n = 0;; ++n) {
+                lstrcpy(CfgGlobals.szCaption, n % 2 ? "Office" : "Other");
+                if (!SaveAs("C:\\A.CFG")) _exit(3);
+            }
+        }
+        struct timespec ts{0, delayUs * 1000};
+        nanosleep(&ts, nullptr);
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped saving: " << WEXITSTATUS(status);
+        auto now = ReadHost("A.CFG");
+        ASSERT_TRUE(now == first || now == second) << "run " << run << ", killed after " << delayUs
+                                                    << " us: " << now.size() << " bytes";
+    }
+    for (const auto& f : HostFiles())
+        if (f != "A.CFG") std::remove(HostPath(f).c_str());  // a kill's temporary file
 }
 
 TEST_F(SaveTest, TemporaryFileLiesBesideTheCurrentFile) {
@@ -219,20 +297,32 @@ TEST_F(SaveTest, FailuresBeforeWritingChangeNothing) {
     auto original = ReadHost("A.CFG");
     ASSERT_TRUE(OpenConfigFile("C:\\A.CFG"));
     fModified = TRUE;
-    // No such directory: the new file cannot be made.
-    messages_.clear();
-    EXPECT_FALSE(SaveAs("C:\\NODIR\\B.CFG"));
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, "Can't save configuration file specified.");
-    EXPECT_STREQ(szCfgName, "C:\\A.CFG");
-    EXPECT_TRUE(fModified);
-    // The current file vanished behind the editor's back: it cannot be moved
-    // aside, and the save stops before it writes anything.
+    // Nothing a menu file may replace: no such directory, a directory, a
+    // FIFO (an open would block), a file its owner made read-only.
+    mkdir(HostPath("SUB.DIR").c_str(), 0755);
+    ASSERT_EQ(mkfifo(HostPath("PIPE.CFG").c_str(), 0644), 0);
+    WriteHost("RO.CFG", {1, 2, 3});
+    ASSERT_EQ(chmod(HostPath("RO.CFG").c_str(), 0444), 0);
+    for (const char* target : {"C:\\NODIR\\B.CFG", "C:\\SUB.DIR", "C:\\PIPE.CFG", "C:\\RO.CFG"}) {
+        messages_.clear();
+        EXPECT_FALSE(SaveAs(target)) << target;
+        // After "Replace existing configuration file?" for the read-only file.
+        ASSERT_EQ(messages_.size(), std::string(target) == "C:\\RO.CFG" ? 2u : 1u) << target;
+        EXPECT_EQ(messages_.back().text, "Can't save configuration file specified.");
+        EXPECT_STREQ(szCfgName, "C:\\A.CFG");
+        EXPECT_TRUE(fModified);
+    }
+    EXPECT_EQ(ReadHost("RO.CFG"), (std::vector<unsigned char>{1, 2, 3}));
+    EXPECT_EQ(ReadHost("A.CFG"), original);
+    EXPECT_EQ(HostFiles(), (std::vector<std::string>{"A.CFG", "PIPE.CFG", "RO.CFG", "SUB.DIR"}))
+        << "no temporary file left";
+    // The current file vanished behind the editor's back: the editor still
+    // holds it open, so the save reads the unopened folders from it and
+    // puts the menu back whole.
     std::remove(HostPath("A.CFG").c_str());
     messages_.clear();
-    EXPECT_FALSE(SaveAs("C:\\A.CFG"));
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, "Can't rename temporary file.");
-    EXPECT_TRUE(HostFiles().empty());
-    EXPECT_TRUE(fModified);
+    EXPECT_TRUE(SaveAs("C:\\A.CFG"));
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(ReadHost("A.CFG"), original);
+    EXPECT_FALSE(fModified);
 }

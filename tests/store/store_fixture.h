@@ -27,7 +27,7 @@ protected:
     std::vector<unsigned char> ReadHost(const std::string& name) const;
     void WriteHost(const std::string& name, const std::vector<unsigned char>& bytes) const;
     bool HostExists(const std::string& name) const;
-    std::vector<std::string> HostFiles() const;  // names in the temp dir
+    std::vector<std::string> HostFiles() const;  // names in the temp dir, sorted
 
     // Saves the current menu under name (through the save-as checks).
     BOOL SaveAs(const std::string& name);

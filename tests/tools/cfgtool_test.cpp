@@ -4,10 +4,19 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -508,6 +517,110 @@ TEST_F(CfgTool, BuildReportsUnreadableInputAndUnwritableOutput) {
     r = Run({"dump", Path("text.cfg")});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("not a configuration file"), std::string::npos) << r.err;
+}
+
+// ---- Saving over a file ----------------------------------------------------------------
+
+// A menu of some megabytes: 30 folders of 30 items with long help texts.
+Json BigMenu(char fill) {
+    Json item = Json::object();
+    item["kind"] = "program";
+    item["name"] = "Program";
+    item["program"] = "C:\\BIN\\PROG";
+    item["help"] = std::string(2000, fill);
+    Json folder = Json::object();
+    folder["kind"] = "folder";
+    folder["name"] = "Folder";
+    folder["folder"] = Top(Items(30, item))["menu"];
+    return Top(Items(30, folder));
+}
+
+// The tool started with args, and killed with SIGKILL `delay` after it
+// first created or changed a file of the test's directory whose name starts
+// with one of `names` (that is, once its save has begun). A negative delay
+// lets it run to its end. Answers the time from that first change to the
+// end of the tool.
+std::chrono::microseconds RunKilledIntoTheSave(const std::string& dir, const std::vector<std::string>& args,
+                                               const std::vector<std::string>& names,
+                                               std::chrono::microseconds delay) {
+    using Clock = std::chrono::steady_clock;
+    int in = inotify_init1(IN_CLOEXEC);
+    EXPECT_GE(in, 0);
+    EXPECT_GE(inotify_add_watch(in, dir.c_str(), IN_CREATE | IN_MODIFY), 0);
+    std::vector<std::string> all = {CORVANE_CFG};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, CORVANE_CFG, &fa, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    // Events until the save's first file change (or the tool's end).
+    Clock::time_point began{};
+    bool begun = false;
+    alignas(inotify_event) char buf[4096];
+    while (!begun) {
+        pollfd p{in, POLLIN, 0};
+        if (poll(&p, 1, 20000) <= 0) break;
+        ssize_t n = read(in, buf, sizeof buf);
+        for (ssize_t at = 0; n > 0 && at < n;) {
+            auto* e = reinterpret_cast<inotify_event*>(buf + at);
+            std::string name = e->len ? e->name : "";
+            for (const auto& want : names) begun = begun || name.rfind(want, 0) == 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    }
+    began = Clock::now();
+    EXPECT_TRUE(begun) << "the tool never began its save";
+    if (delay.count() >= 0) {
+        struct timespec ts{static_cast<time_t>(delay.count() / 1000000), static_cast<long>(delay.count() % 1000000) * 1000};
+        nanosleep(&ts, nullptr);
+        kill(pid, SIGKILL);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    close(in);
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - began);
+}
+
+TEST_F(CfgTool, KilledAtAnyPointOfASaveTheTargetIsTheOldFileOrTheNew) {
+    // The old menu in dest.cfg, the new one built once whole elsewhere.
+    ASSERT_EQ(Build(BigMenu('o'), "dest.cfg").status, 0);
+    ASSERT_EQ(Build(BigMenu('n'), "new.cfg").status, 0);
+    const std::string oldBytes = ReadFile(Path("dest.cfg"));
+    const std::string newBytes = ReadFile(Path("new.cfg"));
+    ASSERT_GT(newBytes.size(), 1000000u);
+    WriteFile(Path("new.json"), BigMenu('n').dump());
+    const std::vector<std::string> args = {"build", Path("new.json"), "-o", Path("dest.cfg")};
+    // The save's own length: from its first file change to the tool's end.
+    const std::vector<std::string> names = {"dest.cfg", "CRV"};
+    auto whole = RunKilledIntoTheSave(dir_, args, names, std::chrono::microseconds(-1));
+    ASSERT_EQ(ReadFile(Path("dest.cfg")), newBytes);
+    WriteFile(Path("dest.cfg"), oldBytes);
+    // Kill points spread over the save and a little past it, from a fixed
+    // sequence so that each run of the test tries the same ones.
+    std::uint32_t seed = 12345;
+    for (int run = 0; run < 50; ++run) {
+        seed = seed * 1103515245u + 12345u;
+        auto delay = std::chrono::microseconds(static_cast<std::int64_t>(whole.count() * 1.2 * ((seed >> 8) % 1000) / 1000));
+        RunKilledIntoTheSave(dir_, args, names, delay);
+        std::string now = ReadFile(Path("dest.cfg"));
+        ASSERT_TRUE(now == oldBytes || now == newBytes) << "run " << run << ", killed " << delay.count()
+                                                        << " us into the save: " << now.size() << " bytes";
+        if (now == newBytes) WriteFile(Path("dest.cfg"), oldBytes);
+    }
+    // What the kills left behind are temporary files beside the target.
+    if (DIR* d = opendir(dir_.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n.rfind("CRV", 0) == 0) std::remove(Path(n).c_str());
+        }
+        closedir(d);
+    }
+    std::remove(Path("new.json").c_str());
 }
 
 // ---- check ------------------------------------------------------------------------------------

@@ -18,6 +18,10 @@ TEST_F(FileTest, OpenFileFlags) {
     fs::permissions(C("ro.txt"), fs::perms::owner_write | fs::perms::group_write |
                                      fs::perms::others_write,
                     fs::perm_options::remove);
+    // Only regular files open: a FIFO without a writer would block the
+    // open, a device would read without end.
+    ASSERT_EQ(::mkfifo(C("pipe").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", C("zero").c_str()), 0);
     struct Case {
         const char* name;
         WORD style;
@@ -38,6 +42,11 @@ TEST_F(FileTest, OpenFileFlags) {
         {"C:\\RO.TXT", OF_READ, true, 0, "C:\\RO.TXT"},
         {"C:\\RO.TXT", OF_WRITE, false, DOSERR_ACCESS_DENIED, "C:\\RO.TXT"},
         {"C:\\RO.TXT", OF_CREATE, false, DOSERR_ACCESS_DENIED, "C:\\RO.TXT"},
+        {"C:\\PIPE", OF_READ, false, DOSERR_ACCESS_DENIED, "C:\\PIPE"},
+        {"C:\\PIPE", OF_READWRITE, false, DOSERR_ACCESS_DENIED, "C:\\PIPE"},
+        {"C:\\PIPE", OF_CREATE, false, DOSERR_ACCESS_DENIED, "C:\\PIPE"},
+        {"C:\\PIPE", OF_EXIST, false, DOSERR_ACCESS_DENIED, "C:\\PIPE"},
+        {"C:\\ZERO", OF_READ, false, DOSERR_ACCESS_DENIED, "C:\\ZERO"},
     };
     for (const auto& c : cases) {
         OFSTRUCT of{};

@@ -1,5 +1,6 @@
 // The services about a file as the host keeps it: whether two names lead to
-// one file, its permission bits, and committing it with its directory entry.
+// one file, its permission bits, replacing it in one step, and committing it
+// with its directory entry.
 #include "platform/dos/dos.h"
 #include "platform/dos/file.h"
 
@@ -70,6 +71,92 @@ TEST_F(FileInfoTest, CopyFileModeGivesTheSourcesBits) {
     EXPECT_EQ(DosCopyFileMode("C:\\OLD.CFG", "C:\\NEW.CFG"), DOSERR_WRITE_PROTECTED);
     SetWriteProtected('C', false);
     EXPECT_EQ(ModeOf(C("new.cfg")), 0644u);
+}
+
+TEST_F(FileInfoTest, ReplacementTakesTheTargetsPlaceInOneStep) {
+    fs::create_directories(C("Real"));
+    Write(C("old.cfg"), "old");
+    ::chmod(C("old.cfg").c_str(), 0640);
+    Write(C("Real/menu.cfg"), "real");
+    ASSERT_EQ(::symlink("Real/menu.cfg", C("link.cfg").c_str()), 0);
+    struct Case {
+        const char* target;
+        const char* host;     // the file that ends up with the new bytes
+        mode_t mode;          // its permission bits afterwards (0: as created)
+        const char* tempDir;  // where the temporary file lies meanwhile
+    } cases[] = {
+        {"C:\\OLD.CFG", "old.cfg", 0640, ""},
+        {"C:\\NEW.CFG", "NEW.CFG", 0, ""},
+        {"C:\\LINK.CFG", "Real/menu.cfg", 0, "Real"},  // the link stays a link
+    };
+    for (const Case& c : cases) {
+        for (bool keep : {false, true}) {
+            std::string before = Exists(C(c.host)) ? Read(C(c.host)) : "";
+            OFSTRUCT of{};
+            HFILE h = DosCreateReplacement(c.target, "crvlong", &of);
+            ASSERT_NE(h, HFILE_ERROR) << c.target;
+            EXPECT_STREQ(of.szPathName, c.target);
+            EXPECT_EQ(_lwrite(h, "new", 3), 3);
+            // Meanwhile the target is untouched and a CRVxxxx.TMP lies beside
+            // the file it will replace.
+            EXPECT_EQ(Exists(C(c.host)) ? Read(C(c.host)) : "", before) << c.target;
+            int temps = 0;
+            for (const auto& e : fs::directory_iterator(C(c.tempDir)))
+                temps += e.path().filename().string().rfind("CRV", 0) == 0 && e.path().extension() == ".TMP";
+            EXPECT_EQ(temps, 1) << c.target;
+            if (!keep) {
+                EXPECT_EQ(DosDiscardReplacement(h), 0);
+                EXPECT_EQ(Exists(C(c.host)) ? Read(C(c.host)) : "", before) << c.target;
+                continue;
+            }
+            EXPECT_EQ(DosReplaceTarget(h), 0) << c.target;
+            EXPECT_EQ(Read(C(c.host)), "new") << c.target;
+            if (c.mode) {
+                EXPECT_EQ(ModeOf(C(c.host)), c.mode) << c.target;
+            }
+            // The handle is the target's now; discarding only closes it.
+            EXPECT_EQ(_llseek(h, 0, 0), 0);
+            char buf[4] = {};
+            EXPECT_EQ(_lread(h, buf, 3), 3);
+            EXPECT_STREQ(buf, "new");
+            EXPECT_EQ(DosDiscardReplacement(h), 0);
+            EXPECT_EQ(Read(C(c.host)), "new") << c.target;
+        }
+    }
+    struct stat st{};
+    ASSERT_EQ(::lstat(C("link.cfg").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    for (const char* dir : {"", "Real"})
+        for (const auto& e : fs::directory_iterator(C(dir)))
+            EXPECT_NE(e.path().filename().string().rfind("CRV", 0), 0u) << "left behind: " << e.path();
+
+    // What is never replaced by a file.
+    ASSERT_EQ(::mkfifo(C("pipe").c_str(), 0644), 0);
+    Write(C("ro.cfg"), "ro");
+    ::chmod(C("ro.cfg").c_str(), 0444);
+    struct Refusal {
+        const char* target;
+        WORD error;
+    } refusals[] = {
+        {"C:\\REAL", DOSERR_ACCESS_DENIED},
+        {"C:\\PIPE", DOSERR_ACCESS_DENIED},
+        {"C:\\RO.CFG", DOSERR_ACCESS_DENIED},
+        {"C:\\NODIR\\X.CFG", DOSERR_PATH_NOT_FOUND},
+        {"C:\\*.CFG", DOSERR_FILE_NOT_FOUND},
+        {"Q:\\X.CFG", DOSERR_DRIVE_NOT_READY},
+    };
+    for (const Refusal& r : refusals) {
+        OFSTRUCT of{};
+        EXPECT_EQ(DosCreateReplacement(r.target, "CRV", &of), HFILE_ERROR) << r.target;
+        EXPECT_EQ(of.nErrCode, r.error) << r.target;
+    }
+    SetWriteProtected('C', true);
+    OFSTRUCT of{};
+    EXPECT_EQ(DosCreateReplacement("C:\\OLD.CFG", "CRV", &of), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, DOSERR_WRITE_PROTECTED);
+    SetWriteProtected('C', false);
+    EXPECT_EQ(Read(C("ro.cfg")), "ro");
+    EXPECT_EQ(DosReplaceTarget(HFILE_ERROR), DOSERR_INVALID_HANDLE);
 }
 
 TEST_F(FileInfoTest, CommitWithEntry) {
