@@ -478,6 +478,81 @@ TEST_F(CfgTool, BuildRefusesWhatTheEditorRefuses) {
     }
 }
 
+// Folders nested n levels below the top folder, as JSON text (built as text:
+// a tree that deep is what the checks must meet unparsed).
+std::string NestedFolders(int n) {
+    std::string open, close;
+    for (int i = 0; i < n; ++i) {
+        open += R"({"kind": "folder", "name": "F", "folder": {"title": "S", "items": [)";
+        close += "]}}";
+    }
+    return R"({"menu": {"title": "T", "items": [)" + open + close + "]}}";
+}
+
+TEST_F(CfgTool, BuildNamesThePlaceOfEveryJsonError) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"a number out of range", R"({"settings": {"reserved": 1e400}})",
+         "settings.reserved: not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
+        {"out of range in an array", R"({"menu": {"items": [{}, 1e999]}})", "menu.items[1]: not valid JSON"},
+        {"a syntax error", "{\"menu\": {\"items\": [\n  {},\n]}}", "menu.items[1]: not valid JSON: [json.exception.parse_error.101] parse error at line 3"},
+        {"cut short", R"({"menu": )", "menu: not valid JSON"},
+        {"50,000 nested arrays", std::string(50000, '[') + std::string(50000, ']'), "nested more than 616 levels deep"},
+        {"30,000 nested folders", NestedFolders(30000), "nested more than 616 levels deep"},
+        {"201 nested folders", NestedFolders(201), "folders lie more than 200 levels deep; the store reads no deeper"},
+        {"a number where a text belongs", R"({"menu": {"title": 12}})", "menu.title"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Path("bad.json"), c.text);
+        RunResult r = Run({"build", Path("bad.json"), "-o", Path("bad.cfg")});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err.substr(0, 400);
+        EXPECT_LT(r.err.size(), 1000u) << "a deep place is shown by its ends";
+        EXPECT_FALSE(HostExists("bad.cfg"));
+    }
+    // As deep as dump and check go, the tool builds and reads back.
+    WriteFile(Path("deep.json"), NestedFolders(200));
+    RunResult r = Run({"build", Path("deep.json"), "-o", Path("deep.cfg")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Run({"check", Path("deep.cfg")}).status, 0);
+    ExpectRoundTrip("deep.cfg");
+}
+
+TEST_F(CfgTool, SpecialFilesAreRefusedAtOnce) {
+    // A FIFO without a writer blocks an open, a device reads without end.
+    ASSERT_EQ(mkfifo(Path("pipe.cfg").c_str(), 0644), 0);
+    WriteFile(Path("ok.json"), "{}");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;  // in the output or the errors
+    } cases[] = {
+        {{"dump", Path("pipe.cfg")}, 2, "cannot open the file"},
+        {{"dump", "--json", "/dev/zero"}, 2, "cannot open the file"},
+        {{"check", Path("pipe.cfg")}, 2, "not a regular file"},
+        {{"check", "/dev/zero"}, 2, "not a regular file"},
+        {{"build", "/dev/zero", "-o", Path("x.cfg")}, 1, "/dev/zero: not a regular file"},
+        {{"build", Path("ok.json"), "-o", Path("pipe.cfg")}, 1, "Can't save configuration file specified."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        RunResult r = Run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;
+    }
+    EXPECT_FALSE(HostExists("x.cfg"));
+    struct stat st {};
+    ASSERT_EQ(lstat(Path("pipe.cfg").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    std::remove(Path("pipe.cfg").c_str());
+    std::remove(Path("ok.json").c_str());
+}
+
 TEST_F(CfgTool, BuildAcceptsTheLimitsThemselves) {
     Json item = Json::object();
     item["kind"] = "program";
@@ -854,6 +929,41 @@ TEST_F(ImportDesktop, AFolderOfMoreThanThirtyIsSplitAndKeysStayUnique) {
     for (int i = 0; i < 7; ++i) keys.push_back(first[i].value("key", ""));
     EXPECT_EQ(keys, (std::vector<std::string>{"G", "A", "M", "E", "0", "6", "7"}));
     EXPECT_EQ(Run({"check", Path("games.cfg")}).status, 0);
+}
+
+TEST_F(ImportDesktop, LinksAndHostileEntriesSpoilNothing) {
+    // Links back up the tree, a FIFO and a device posing as entries, a zero
+    // byte in a name: each real directory is read once, the bad entries are
+    // left out with a note, the good ones come in once each.
+    std::string apps = Path("apps");
+    ASSERT_EQ(mkdir(apps.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((apps + "/sub").c_str(), 0755), 0);
+    auto entry = [](const std::string& name) {
+        return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=viewer\nCategories=Graphics;\n";
+    };
+    WriteFile(apps + "/one.desktop", entry("One"));
+    WriteFile(apps + "/sub/two.desktop", entry("Two"));
+    WriteFile(apps + "/zero.desktop", entry(std::string("Ze\0ro", 5)));
+    ASSERT_EQ(symlink(".", (apps + "/loop").c_str()), 0);
+    ASSERT_EQ(symlink("..", (apps + "/sub/up").c_str()), 0);
+    ASSERT_EQ(symlink(apps.c_str(), (apps + "/sub/again").c_str()), 0);
+    ASSERT_EQ(mkfifo((apps + "/pipe.desktop").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", (apps + "/zeros.desktop").c_str()), 0);
+    RunResult r = Import({apps}, "hostile.cfg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json top = DumpJson("hostile.cfg")["menu"];
+    ASSERT_EQ(top["items"].size(), 1u) << top.dump(1);
+    std::vector<std::string> names;
+    for (const auto& it : top["items"][0]["folder"]["items"]) names.push_back(it["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"One", "Two"}));
+    for (const char* note : {"zero.desktop: skipped (Name holds a zero byte)", "pipe.desktop: skipped (not a regular file)",
+                             "zeros.desktop: skipped (not a regular file)"})
+        EXPECT_NE(r.err.find(note), std::string::npos) << note << "\n" << r.err;
+    for (const char* f : {"/one.desktop", "/sub/two.desktop", "/zero.desktop", "/loop", "/sub/up", "/sub/again",
+                          "/pipe.desktop", "/zeros.desktop"})
+        std::remove((apps + f).c_str());
+    rmdir((apps + "/sub").c_str());
+    rmdir(apps.c_str());
 }
 
 TEST(CfgToolHelp, EveryCommandExplainsItself) {

@@ -4,16 +4,12 @@
 // once more to show that it can.
 #include "tools/corvane-cfg/check.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "store/cfgfile.h"
 #include "store/fields.h"
+#include "tools/corvane-cfg/hostread.h"
 #include "tools/corvane-cfg/storeio.h"
 
 namespace cfgtool {
@@ -173,22 +169,10 @@ private:
 
 CheckResult CheckFile(const std::string& hostPath) {
     CheckResult r;
-    struct stat st {};
-    if (::stat(hostPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    std::string bytes, error;
+    if (!ReadHostFile(hostPath, kMaxMenuFileBytes, false, bytes, error)) {
         r.status = 2;
-        r.problems.push_back("cannot read the file: not a regular file");
-        return r;
-    }
-    std::ifstream in(hostPath, std::ios::binary);
-    if (!in) {
-        r.status = 2;
-        r.problems.push_back(std::string("cannot read the file: ") + std::strerror(errno));
-        return r;
-    }
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        r.status = 2;
-        r.problems.push_back(std::string("cannot read the file: ") + std::strerror(errno));
+        r.problems.push_back("cannot read the file: " + error.substr(hostPath.size() + 2));
         return r;
     }
     Checker(bytes, r).Run();

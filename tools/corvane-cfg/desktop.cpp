@@ -6,14 +6,16 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
+#include <utility>
 
 #include "platform/dos/paths.h"
 #include "store/cfgfile.h"
 #include "tools/corvane-cfg/ansi.h"
+#include "tools/corvane-cfg/hostread.h"
 
 namespace cfgtool {
 
@@ -41,12 +43,20 @@ constexpr std::size_t kNameMax = 128, kDescriptionMax = 128, kProgramMax = 80, k
 
 using Group = std::map<std::string, std::string>;  // key -> raw value
 
-// The [Desktop Entry] group of a file; nullopt when it has none.
-std::optional<Group> ReadEntry(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
+// Larger than any desktop entry; a bigger file is no entry.
+constexpr std::size_t kMaxEntryBytes = 1u << 20;
+
+// The [Desktop Entry] group of a file; nullopt with the reason when it has
+// none or cannot be read.
+std::optional<Group> ReadEntry(const std::string& path, std::string& why) {
+    std::string text, error;
+    if (!ReadHostFile(path, kMaxEntryBytes, false, text, error)) {
+        why = error.substr(path.size() + 2);
+        return std::nullopt;
+    }
     Group g;
     bool inEntry = false, found = false;
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -65,7 +75,10 @@ std::optional<Group> ReadEntry(const std::string& path) {
         value = lead == std::string::npos ? "" : value.substr(lead);
         if (!g.count(key)) g[key] = value;  // the first of a key counts
     }
-    if (!found) return std::nullopt;
+    if (!found) {
+        why = "no [Desktop Entry] group";
+        return std::nullopt;
+    }
     return g;
 }
 
@@ -214,6 +227,14 @@ std::string Cut(const std::string& s, std::size_t max) { return s.size() <= max 
 
 // The entry as an item, or nullopt with the reason in skip.
 std::optional<Entry> MakeEntry(const Group& g, std::string& skip) {
+    // A zero byte would end the text early in the menu (and the JSON form
+    // refuses it): such an entry is left out alone.
+    for (const char* key : {"Type", "Exec", "TryExec", "Name", "Comment", "GenericName", "Path", "Categories"}) {
+        if (Value(g, key).find('\0') != std::string::npos) {
+            skip = std::string(key) + " holds a zero byte";
+            return std::nullopt;
+        }
+    }
     if (Value(g, "Type") != "Application") {
         skip = "not an application";
         return std::nullopt;
@@ -300,11 +321,17 @@ std::optional<Entry> MakeEntry(const Group& g, std::string& skip) {
     return e;
 }
 
+// A directory as the file system knows it, whatever links lead to it.
+using DirId = std::pair<dev_t, ino_t>;
+
 // Every .desktop file below dir, by desktop file id (sub/a.desktop is
-// sub-a.desktop).
+// sub-a.desktop). Each real directory is visited once (by device and
+// inode), so a link back up the tree ends there.
 void Collect(const std::string& dir, const std::string& prefix, std::map<std::string, std::string>& files,
-             int depth = 0) {
+             std::set<DirId>& visited, int depth = 0) {
     if (depth > 16) return;
+    struct stat self {};
+    if (stat(dir.c_str(), &self) != 0 || !visited.insert({self.st_dev, self.st_ino}).second) return;
     DIR* d = opendir(dir.c_str());
     if (!d) return;
     std::vector<std::string> names;
@@ -316,7 +343,7 @@ void Collect(const std::string& dir, const std::string& prefix, std::map<std::st
         std::string full = dir + "/" + n;
         struct stat st {};
         if (stat(full.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) Collect(full, prefix + n + "-", files, depth + 1);
+        if (S_ISDIR(st.st_mode)) Collect(full, prefix + n + "-", files, visited, depth + 1);
         else if (n.size() > 8 && n.compare(n.size() - 8, 8, ".desktop") == 0 && !files.count(prefix + n))
             files[prefix + n] = full;
     }
@@ -364,18 +391,19 @@ bool ImportDesktop(const std::vector<std::string>& dirs, Json& menu, std::vector
     std::map<std::string, std::string> files;
     for (const auto& d : dirs) {
         std::map<std::string, std::string> here;
-        Collect(d, "", here);
+        std::set<DirId> visited;
+        Collect(d, "", here, visited);
         for (auto& [id, path] : here)
             if (!files.count(id)) files[id] = path;
     }
     std::map<std::string, std::vector<Entry>> folders;
     for (const auto& [id, path] : files) {
-        auto g = ReadEntry(path);
+        std::string why;
+        auto g = ReadEntry(path, why);
         if (!g) {
-            notes.push_back(id + ": skipped (no [Desktop Entry] group)");
+            notes.push_back(id + ": skipped (" + why + ")");
             continue;
         }
-        std::string why;
         auto e = MakeEntry(*g, why);
         if (!e) {
             notes.push_back(id + ": skipped (" + why + ")");

@@ -11,6 +11,7 @@
 #include "platform/console/console.h"
 #include "tools/corvane-cfg/check.h"
 #include "tools/corvane-cfg/desktop.h"
+#include "tools/corvane-cfg/jsonin.h"
 #include "tools/corvane-cfg/storeio.h"
 #include "tools/corvane-cfg/textdump.h"
 
@@ -211,16 +212,10 @@ int Build(std::vector<std::string> args) {
         defines[d.substr(0, eq)] = dos;
     }
     if (args.size() != 1) return Usage(kBuildHelp);
-    std::ifstream in(args[0], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "corvane-cfg: %s: %s\n", args[0].c_str(), std::strerror(errno));
-        return 1;
-    }
     Json menu;
-    try {
-        menu = Json::parse(in);
-    } catch (const Json::parse_error& e) {
-        std::fprintf(stderr, "corvane-cfg: %s: not valid JSON: %s\n", args[0].c_str(), e.what());
+    std::string error;
+    if (!cfgtool::ReadMenuJson(args[0], menu, error)) {
+        std::fprintf(stderr, "corvane-cfg: %s\n", error.c_str());
         return 1;
     }
     std::vector<std::string> errors;

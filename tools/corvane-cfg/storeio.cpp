@@ -24,12 +24,17 @@
 #include "store/folderlock.h"
 #include "store/store.h"
 #include "tools/corvane-cfg/ansi.h"
+#include "tools/corvane-cfg/jsonin.h"
 
 namespace cfgtool {
 
 namespace {
 
 std::vector<std::string> g_messages;
+
+// How deep a folder may lie below the top folder: as deep as the store
+// reads a file's folders.
+constexpr int kMaxFolderLevels = 200;
 
 // The most items whose records fit one 64 KB block, as the store reads them.
 constexpr std::size_t kMaxFileItems = (0xFFFF - MENUDATA_HEADER) / MENUITEM_SIZE;
@@ -246,7 +251,7 @@ class Reader {
 public:
     explicit Reader(std::vector<std::string>& errors) : errors_(errors) {}
 
-    void Error(const std::string& where, const std::string& what) { errors_.push_back(where + ": " + what); }
+    void Error(const std::string& where, const std::string& what) { errors_.push_back(ShortPlace(where) + ": " + what); }
 
     // Keys outside `allowed` are refused (a misspelt key would be lost).
     void OnlyKeys(const Json& j, const std::string& where, std::initializer_list<const char*> allowed) {
@@ -371,6 +376,12 @@ public:
             Error(where, "must be an object with \"title\" and \"items\"");
             return f;
         }
+        // The store reads no folder deeper than this, nor do dump and check.
+        if (level_ > kMaxFolderLevels) {
+            Error(where, "folders lie more than " + std::to_string(kMaxFolderLevels) +
+                             " levels deep; the store reads no deeper");
+            return f;
+        }
         OnlyKeys(j, where, {"title", "items", "reserved", "layout"});
         const bool fOuter = fAsStored_;
         fAsStored_ = j.contains("layout");
@@ -453,7 +464,9 @@ private:
         if (j.contains("icon")) it.icon = Icon(j["icon"], where + ".icon");
         if (IsFolderItem(it.flags)) {
             static const Json kEmpty = Json::object();
+            ++level_;
             it.sub = Folder(j.contains("folder") ? j["folder"] : kEmpty, where + ".folder", false);
+            --level_;
         } else if (j.contains("folder")) {
             Error(where + ".folder", "only folder items have a folder");
         }
@@ -526,6 +539,7 @@ private:
     // The items of a folder given with its layout: their texts are checked
     // against the stored bytes, not against the editor's field limits.
     bool fAsStored_ = false;
+    int level_ = 0;  // of the folder being read; the top folder is 0
 };
 
 void ReadSettings(Reader& rd, const Json& s, CFGGLOBALS& g) {
@@ -908,14 +922,18 @@ bool BuildMenuFile(const Json& menu, const std::string& hostOut, std::vector<std
         return false;
     }
     // The host file gets the name as typed; DOS names alone would give it
-    // in capitals.
-    int fd = ::open(HostAbsolute(hostOut).c_str(), O_WRONLY | O_CREAT, 0666);
-    if (fd < 0) {
+    // in capitals. Only a new name is made here (an existing file, FIFO or
+    // device is the save's to judge, and is never opened), and it goes
+    // again when the save fails.
+    const std::string hostAbs = HostAbsolute(hostOut);
+    int fd = ::open(hostAbs.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) {
         errors.push_back(hostOut + ": " + std::strerror(errno));
         StoreShutdown();
         return false;
     }
-    ::close(fd);
+    const bool fMadeName = fd >= 0;
+    if (fd >= 0) ::close(fd);
     g_saveName = dos;
     StoreHooks hooks = GetStoreHooks();
     hooks.SaveAsDialog = SaveUnderGivenName;
@@ -926,6 +944,7 @@ bool BuildMenuFile(const Json& menu, const std::string& hostOut, std::vector<std
     SetStoreHooks(hooks);
     for (auto& m : TakeMessages()) errors.push_back(hostOut + ": " + m);
     if (!ok && errors.empty()) errors.push_back(hostOut + ": the file could not be written");
+    if (!ok && fMadeName) ::unlink(hostAbs.c_str());
     StoreShutdown();
     return ok;
 }
