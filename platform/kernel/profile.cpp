@@ -6,10 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
+#include <cstdio>
 #include <map>
 #include <pwd.h>
-#include <sstream>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,9 +35,12 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// One line of the file as it was read; the text keeps a trailing '\r'.
+// One line of the file as it was read, with its own ending ("\r\n", "\n",
+// or "" for a last line without one), so that a write keeps every line's
+// ending as it was.
 struct Line {
     std::string text;
+    std::string eol;
     bool IsSection(std::string_view* name) const {
         std::string_view t = Trim(text);
         if (t.size() < 2 || t.front() != '[') return false;
@@ -60,9 +62,9 @@ struct Line {
 
 struct IniFile {
     std::vector<Line> lines;
-    bool crlf = false;
-    bool endsWithNewline = true;
+    bool crlf = false;     // new lines end in CRLF (the file has such lines)
     bool exists = false;
+    bool refused = false;  // no regular file, or too large: read as empty, never written
     struct timespec mtime {};
     off_t size = 0;
     ino_t ino = 0;
@@ -101,16 +103,21 @@ struct IniFile {
         }
         return nullptr;
     }
+    // A new line, ending as the file's lines end.
+    Line NewLine(std::string text) const { return Line{std::move(text), crlf ? "\r\n" : "\n"}; }
+    // Before a line is added after the last one, that one gets an ending.
+    void EndLastLine() {
+        if (!lines.empty() && lines.back().eol.empty()) lines.back().eol = crlf ? "\r\n" : "\n";
+    }
     std::string Serialize() const {
         std::string out;
-        const char* nl = crlf ? "\r\n" : "\n";
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            out += lines[i].text;
-            if (i + 1 < lines.size() || endsWithNewline) out += nl;
-        }
+        for (const Line& l : lines) out += l.text + l.eol;
         return out;
     }
 };
+
+// Larger than any WIN.INI; a bigger file (or /dev/zero) is not read.
+constexpr off_t kMaxProfileBytes = 1 << 20;
 
 std::map<std::string, IniFile>& Cache() {
     static std::map<std::string, IniFile> cache;
@@ -120,16 +127,70 @@ std::map<std::string, IniFile>& Cache() {
 void Parse(IniFile& f, const std::string& text) {
     f.lines.clear();
     f.crlf = text.find("\r\n") != std::string::npos;
-    f.endsWithNewline = text.empty() || text.back() == '\n';
     std::size_t pos = 0;
     while (pos < text.size()) {
         auto nl = text.find('\n', pos);
         std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        f.lines.push_back(Line{std::move(line)});
+        std::string eol;
+        if (nl != std::string::npos) {
+            eol = "\n";
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+                eol = "\r\n";
+            }
+        }
+        f.lines.push_back(Line{std::move(line), std::move(eol)});
         if (nl == std::string::npos) break;
         pos = nl + 1;
     }
+}
+
+void Stamp(IniFile& f, const struct stat& st) {
+    f.mtime = st.st_mtim;
+    f.size = st.st_size;
+    f.ino = st.st_ino;
+}
+
+bool SameStamp(const IniFile& f, const struct stat& st) {
+    return st.st_mtim.tv_sec == f.mtime.tv_sec && st.st_mtim.tv_nsec == f.mtime.tv_nsec &&
+           st.st_size == f.size && st.st_ino == f.ino;
+}
+
+// A file that is not read: told once on standard error; its settings are
+// the defaults, and writes leave it alone.
+void Refuse(IniFile& f, const std::string& path, const char* why) {
+    std::fprintf(stderr, "%s: %s; its settings are not read, the defaults apply\n", path.c_str(), why);
+    f.refused = true;
+}
+
+// The whole file, or false when it is no regular file or too large. The
+// open does not block, so a FIFO put there meanwhile cannot hang it.
+bool ReadWhole(const std::string& path, std::string& text, const char*& why) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        why = "not a regular file";
+        return false;
+    }
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        if (text.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kMaxProfileBytes)) {
+            ::close(fd);
+            why = "larger than 1 MB";
+            return false;
+        }
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
 }
 
 // The file as it is on disk now, read again only when it changed.
@@ -140,18 +201,25 @@ IniFile& Load(const std::string& path) {
         f = IniFile{};
         return f;
     }
-    if (f.exists && st.st_mtim.tv_sec == f.mtime.tv_sec && st.st_mtim.tv_nsec == f.mtime.tv_nsec &&
-        st.st_size == f.size && st.st_ino == f.ino)
-        return f;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
+    if ((f.exists || f.refused) && SameStamp(f, st)) return f;
     f = IniFile{};
-    Parse(f, ss.str());
+    Stamp(f, st);
+    if (!S_ISREG(st.st_mode)) {
+        Refuse(f, path, "not a regular file");
+        return f;
+    }
+    if (st.st_size > kMaxProfileBytes) {
+        Refuse(f, path, "larger than 1 MB");
+        return f;
+    }
+    std::string text;
+    const char* why = "";
+    if (!ReadWhole(path, text, why)) {
+        Refuse(f, path, why);
+        return f;
+    }
+    Parse(f, text);
     f.exists = true;
-    f.mtime = st.st_mtim;
-    f.size = st.st_size;
-    f.ino = st.st_ino;
     return f;
 }
 
@@ -176,7 +244,7 @@ bool Store(const std::string& path, IniFile& f) {
     std::string tmpl = target + ".XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
-    int fd = ::mkstemp(name.data());
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
     ::fchmod(fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
@@ -202,11 +270,16 @@ bool Store(const std::string& path, IniFile& f) {
         Cache().erase(path);
         return false;
     }
+    // The new name on the disk too; where the directory cannot be synced
+    // the file is written all the same.
+    int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d >= 0) {
+        ::fsync(d);
+        ::close(d);
+    }
     if (::stat(target.c_str(), &st) == 0) {
         f.exists = true;
-        f.mtime = st.st_mtim;
-        f.size = st.st_size;
-        f.ino = st.st_ino;
+        Stamp(f, st);
     }
     return true;
 }
@@ -318,6 +391,11 @@ BOOL Write(const std::string& path, LPCSTR app, LPCSTR key, LPCSTR value) {
             return FALSE;
     }
     IniFile f = Load(path);  // a copy: the cache changes only once stored
+    if (f.refused) {
+        // Written whole, its keys would be lost.
+        std::fprintf(stderr, "%s: not written, it was not read\n", path.c_str());
+        return FALSE;
+    }
     long h = f.FindSection(app);
     if (!key) {
         if (h < 0) return TRUE;
@@ -339,10 +417,10 @@ BOOL Write(const std::string& path, LPCSTR app, LPCSTR key, LPCSTR value) {
         }
         if (!changed) return TRUE;
     } else if (h < 0) {
-        if (!f.lines.empty() && !Trim(f.lines.back().text).empty()) f.lines.push_back(Line{""});
-        f.lines.push_back(Line{std::string("[") + app + "]"});
-        f.lines.push_back(Line{std::string(key) + "=" + value});
-        f.endsWithNewline = true;
+        f.EndLastLine();
+        if (!f.lines.empty() && !Trim(f.lines.back().text).empty()) f.lines.push_back(f.NewLine(""));
+        f.lines.push_back(f.NewLine(std::string("[") + app + "]"));
+        f.lines.push_back(f.NewLine(std::string(key) + "=" + value));
     } else {
         std::size_t end = f.SectionEnd(h);
         bool done = false;
@@ -357,9 +435,8 @@ BOOL Write(const std::string& path, LPCSTR app, LPCSTR key, LPCSTR value) {
         }
         if (!done) {
             std::size_t at = f.BodyEnd(h);
-            f.lines.insert(f.lines.begin() + static_cast<long>(at),
-                           Line{std::string(key) + "=" + value});
-            if (at == f.lines.size() - 1) f.endsWithNewline = true;
+            if (at == f.lines.size()) f.EndLastLine();
+            f.lines.insert(f.lines.begin() + static_cast<long>(at), f.NewLine(std::string(key) + "=" + value));
         }
     }
     if (!Store(path, f)) return FALSE;

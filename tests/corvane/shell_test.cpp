@@ -148,12 +148,17 @@ CfgDef Tour(WORD size = 0, DWORD flags = GS_DATETIME | GS_SHOWICONS) {
 TEST_F(ShellTest, StartupAnswers) {
     Cfg("TOUR.CFG", Tour());
     std::ofstream(Path("BAD.CFG")) << "this is not a menu file at all, not even close to one.......";
+    // A FIFO without a writer would block the open, a device read without end.
+    ASSERT_EQ(mkfifo(Path("FIFO.CFG").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", Path("ZERO.CFG").c_str()), 0);
     struct Case {
         const char* args;
         const char* expect;  // text that must show, or a window class
     } cases[] = {
         {"MISSING.CFG", "Can't open configuration file."},
         {"BAD.CFG", "Invalid configuration file."},
+        {"FIFO.CFG", "Can't open configuration file."},
+        {"ZERO.CFG", "Can't open configuration file."},
     };
     for (const Case& c : cases) {
         RunResult r = Run("dump\nkey RETURN\nwait 100\n", c.args);
@@ -169,6 +174,13 @@ TEST_F(ShellTest, StartupAnswers) {
     EXPECT_TRUE(Has(Lines(r.out, "Corvane:Main")[0], "text=\"Corvane  -  Tour\""));
     EXPECT_EQ(Lines(r.out, "Corvane:Child").size(), 1u);
     EXPECT_TRUE(Has(r.out, "&Special")) << "the shell's menu bar";
+    // WIN.INI a FIFO or a device: said on standard error, the defaults apply.
+    for (const char* ini : {"FIFO.CFG", "ZERO.CFG"}) {
+        RunResult w = Run("dump\nquit\n", "TOUR", "QEL_WININI='" + Path(ini) + "'");
+        EXPECT_EQ(w.status, 0) << w.out;
+        EXPECT_EQ(Lines(w.out, "Corvane:Main").size(), 1u) << w.out;
+        EXPECT_TRUE(Has(w.out, Path(ini) + ": not a regular file")) << w.out;
+    }
 }
 
 TEST_F(ShellTest, WindowKindsFromTheSettings) {

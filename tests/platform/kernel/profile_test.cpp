@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -185,6 +186,60 @@ TEST_F(ProfileTest, KeepsCarriageReturnLineEnds) {
     EXPECT_EQ(GetProfileInt("s", "k", 0), 1);
     EXPECT_TRUE(WriteProfileString("s", "j", "3"));
     EXPECT_EQ(kt::ReadFile(ini_), "[s]\r\nk=1\r\nj=3\r\n\r\n[t]\r\nx=2\r\n");
+}
+
+TEST_F(ProfileTest, EachLineKeepsItsOwnEnding) {
+    struct Case {
+        const char* before;
+        const char* app;
+        const char* key;
+        const char* value;
+        const char* after;
+    } cases[] = {
+        // A mixed file: the LF lines stay LF, the CRLF lines CRLF; a new line
+        // takes CRLF, as the file has such lines.
+        {"[a]\r\nx=1\n[b]\ny=2\r\n", "a", "x", "9", "[a]\r\nx=9\n[b]\ny=2\r\n"},
+        {"[a]\r\nx=1\n[b]\ny=2\r\n", "b", "z", "3", "[a]\r\nx=1\n[b]\ny=2\r\nz=3\r\n"},
+        {"[a]\nx=1\r\n\n[b]\n", "a", "w", "4", "[a]\nx=1\r\nw=4\r\n\n[b]\n"},
+        // A last line without an ending gets one before a line follows it.
+        {"[a]\nx=1", "a", "y", "2", "[a]\nx=1\ny=2\n"},
+        {"[a]\r\nx=1", "b", "y", "2", "[a]\r\nx=1\r\n\r\n[b]\r\ny=2\r\n"},
+        {"[a]\nx=1", "a", "x", "5", "[a]\nx=5"},
+        {"[a]\nx=1\r\ny=2\n", "a", "x", nullptr, "[a]\ny=2\n"},
+    };
+    for (const auto& c : cases) {
+        kt::WriteFile(ini_, c.before);
+        qel::profile::FlushCache();
+        EXPECT_TRUE(WriteProfileString(c.app, c.key, c.value)) << c.before;
+        EXPECT_EQ(kt::ReadFile(ini_), c.after) << c.before;
+    }
+}
+
+TEST_F(ProfileTest, SpecialAndHugeFilesAreNotReadNorWritten) {
+    // A FIFO would block the open, /dev/zero would read without end, and a
+    // file written over whole after an empty read would lose its keys.
+    std::string fifo = dir_.File("fifo.ini"), zero = dir_.File("zero.ini"), big = dir_.File("big.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    std::string huge = "[s]\nk=1\n" + std::string(2 << 20, ';') + "\n";
+    kt::WriteFile(big, huge);
+    for (const std::string& path : {fifo, zero, big}) {
+        kt::ScopedEnv env("QEL_WININI", path.c_str());
+        qel::profile::FlushCache();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(GetProfileInt("s", "k", 7), 7) << path;
+        EXPECT_EQ(Get("s", "k"), "?") << path;
+        EXPECT_EQ(qel::profile::HostString("MemoryBudget", "dflt"), "dflt");
+        EXPECT_FALSE(WriteProfileString("s", "k", "2")) << path;
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(path + ": "), std::string::npos) << err;
+        EXPECT_NE(err.find("the defaults apply"), std::string::npos) << err;
+        EXPECT_EQ(err.find("the defaults apply"), err.rfind("the defaults apply")) << "told once: " << err;
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(kt::ReadFile(big), huge);
 }
 
 TEST_F(ProfileTest, RefusesTextThatWouldBreakTheFile) {
