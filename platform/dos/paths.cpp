@@ -135,12 +135,19 @@ WORD ParseDos(const std::string& dosPath, int& drive, std::vector<std::string>& 
         std::size_t j = s.find_first_of("\\/", i);
         if (j == std::string::npos) j = s.size();
         std::string part = s.substr(i, j - i);
+        // Trailing blanks mean nothing to DOS, and "NAME." is NAME with an
+        // empty extension: all of them go at once, so that one pass gives
+        // the canonical form ("A.." and "A. ." are "A", ". ." is nothing,
+        // ".. " is "..").
+        std::size_t end = part.find_last_not_of(' ');
+        part.resize(end == std::string::npos ? 0 : end + 1);
+        if (part.find_first_not_of('.') != std::string::npos) {
+            end = part.find_last_not_of(". ");
+            part.resize(end == std::string::npos ? 0 : end + 1);
+        }
         if (part == "..") {
             if (!parts.empty()) parts.pop_back();
         } else if (!part.empty() && part != ".") {
-            // "NAME." is NAME with an empty extension.
-            if (part.size() > 1 && part.back() == '.' && part.find_first_not_of('.') != std::string::npos)
-                part.pop_back();
             parts.push_back(part);
         }
         i = j + 1;
@@ -258,27 +265,31 @@ bool IsHiddenHostName(const std::string& hostName) {
 
 namespace {
 
+// One part (base name or extension) against its pattern: "*" any run,
+// "?" one character or none at the end of the part. The classic single-star
+// backtrack: only the last "*" is ever retried, so the time is at most the
+// product of the lengths, never exponential.
 bool MatchPart(const char* p, const char* pe, const char* n, const char* ne) {
-    while (p < pe) {
-        if (*p == '*') {
-            for (std::ptrdiff_t k = ne - n; k >= 0; --k)
-                if (MatchPart(p + 1, pe, n + k, ne)) return true;
-            return false;
-        }
-        if (*p == '?') {
-            if (n == ne) {
-                ++p;  // none at the end of a part
-                continue;
-            }
+    const char* star = nullptr;  // the last "*" seen
+    const char* mark = n;        // where the name stood when it was seen
+    while (n < ne) {
+        if (p < pe && *p == '*') {
+            star = p++;
+            mark = n;
+        } else if (p < pe && (*p == '?' || ansi::ToUpper(*p) == ansi::ToUpper(*n))) {
             ++p;
             ++n;
-            continue;
+        } else if (star) {
+            // The "*" takes one character more.
+            p = star + 1;
+            n = ++mark;
+        } else {
+            return false;
         }
-        if (n == ne || ansi::ToUpper(*p) != ansi::ToUpper(*n)) return false;
-        ++p;
-        ++n;
     }
-    return n == ne;
+    // The name is used up: what remains must match nothing.
+    while (p < pe && (*p == '*' || *p == '?')) ++p;
+    return p == pe;
 }
 
 void SplitExt(const std::string& s, std::string& base, std::string& ext) {

@@ -103,12 +103,22 @@ TEST_F(PathsTest, FullDosPathsQualifyAgainstCurrentDirectories) {
         {"C:..\\..\\..", "C:\\"},
         {"Long File Name.text", "C:\\WORK\\SUB\\LONG FILE NAME.TEXT"},
         {"*.*", "C:\\WORK\\SUB\\*.*"},
+        // Trailing dots and blanks go at once: one pass is canonical, so
+        // that OF_REOPEN opens the file the first open found.
+        {"C:\\A..", "C:\\A"},
+        {"C:\\A. .\\B", "C:\\A\\B"},
+        {"D:\\. .", "D:\\"},
+        {"C:\\X\\.. \\Y", "C:\\Y"},
+        {"C:\\...", "C:\\..."},
+        {"C:\\A \\B", "C:\\A\\B"},
     };
     for (const auto& c : cases) {
-        std::string full;
+        std::string full, again;
         WORD err = 0;
         ASSERT_TRUE(FullDosPath(c.in, full, err)) << c.in;
         EXPECT_EQ(full, c.full) << c.in;
+        ASSERT_TRUE(FullDosPath(full, again, err)) << full;
+        EXPECT_EQ(again, full) << "not stable: " << c.in;
     }
 }
 
@@ -172,9 +182,31 @@ TEST(DosPattern, WildcardsFollowDosRules) {
         {"A*", "BAC", false},
         {"README", "README", true},
         {"README", "README.TXT", false},
+        {"*A*?", "BA", true},             // "?" none at the end, also after a "*"
+        {"*A?B", "AB", false},            // but one in the middle
+        {"*A?B", "XAXB", true},
+        {"*?*", "", true},
+        {"?*?", "X", true},
+        {"A*B*C", "AXBXCXBC", true},      // only the last "*" is ever retried
+        {"A*B*C", "AXBXCXBX", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MatchDosPattern(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+    // Patterns that took exponential time by trying every place of every
+    // "*": each must end (a slow matcher runs into the test's time limit).
+    const std::string a200(200, 'A');
+    struct Worst {
+        std::string pattern, name;
+        bool match;
+    } worst[] = {
+        {"*A*A*A*A*A*B", a200, false},
+        {"*A*A*A*A*A*A*A*A*A*A*B", a200 + "." + a200, false},
+        {"*.*A*A*A*A*A*B", a200 + "." + a200, false},
+        {"*A*A*A*A*A*A", a200, true},
+        {std::string(100, '*') + "B", a200, false},
+        {"*?*?*?*?*?*?*?*?*B", a200, false},
+    };
+    for (const auto& w : worst) EXPECT_EQ(MatchDosPattern(w.pattern, w.name), w.match) << w.pattern;
 }
 
 TEST(DosNames, UpperCaseAndHiddenDotfiles) {
