@@ -152,8 +152,8 @@ BOOL CfgNameFromCmdLine(LPCSTR lpCmdLine, LPCSTR szModule, LPCSTR szDefaultName,
                         int cchOut);
 // The same for the running program: its command line, its own path and
 // string 464; a name from the command line that exists comes back in full.
-// Empty when nothing can be opened.
-void ProgramCfgName(LPCSTR lpCmdLine, LPSTR szName, int cchName);
+// Empty when nothing can be opened. TRUE when the line named the file.
+BOOL ProgramCfgName(LPCSTR lpCmdLine, LPSTR szName, int cchName);
 
 // Loads the weekday and month names and reads the [intl] keys (strings from
 // hInstance's table).

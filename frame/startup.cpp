@@ -115,7 +115,7 @@ BOOL FrameStartup(HINSTANCE hInstance, const FrameProgram& prog) {
     return InitApplication(hInstance);
 }
 
-void ProgramCfgName(LPCSTR lpCmdLine, LPSTR szName, int cchName) {
+BOOL ProgramCfgName(LPCSTR lpCmdLine, LPSTR szName, int cchName) {
     // The program's path in full: a cut path would put the default file in
     // one of its parent directories.
     char szModule[CFGNAME_MAX] = "";
@@ -126,9 +126,10 @@ void ProgramCfgName(LPCSTR lpCmdLine, LPSTR szName, int cchName) {
         OFSTRUCT of{};
         if (szName[0] && OpenFile(szName, &of, OF_EXIST) != HFILE_ERROR)
             lstrcpyn(szName, of.szPathName, cchName);
-    } else if (!szModule[0]) {
-        szName[0] = 0;
+        return TRUE;
     }
+    if (!szModule[0]) szName[0] = 0;
+    return FALSE;
 }
 
 void AddAboutToSystemMenu() {

@@ -26,33 +26,6 @@ void ListInternalError(LPCSTR szText) {
 
 namespace {
 
-// Waits for the end of the gesture that chose something, consuming what it
-// waits for. FALSE when the program is ending.
-BOOL WaitForRelease(HWND hwnd, BOOL fByMouse) {
-    MSG msg;
-    if (fByMouse) {
-        SetCapture(hwnd);
-        BOOL fOk = TRUE;
-        for (;;) {
-            if (!GetMessage(&msg, hwnd, WM_LBUTTONUP, WM_LBUTTONUP)) {
-                PostQuitMessage(msg.wParam);
-                fOk = FALSE;
-                break;
-            }
-            if (msg.message == WM_LBUTTONUP) break;
-        }
-        ReleaseCapture();
-        return fOk;
-    }
-    for (;;) {
-        if (!GetMessage(&msg, hwnd, WM_KEYDOWN, WM_KEYUP)) {
-            PostQuitMessage(msg.wParam);
-            return FALSE;
-        }
-        if (msg.message != WM_KEYDOWN) return TRUE;
-    }
-}
-
 // The sub-folder of item i of the folder shown, loaded the first time; 0
 // when it cannot be had (reported).
 HANDLE SubFolder(WORD i, DWORD dwSubDirPos) {
@@ -113,6 +86,31 @@ BOOL OpenFolder(WORD i, DWORD dwSubDirPos) {
 
 }  // namespace
 
+BOOL WaitForGestureEnd(HWND hwnd, BOOL fByMouse) {
+    MSG msg;
+    if (fByMouse) {
+        SetCapture(hwnd);
+        BOOL fOk = TRUE;
+        for (;;) {
+            if (!GetMessage(&msg, hwnd, WM_LBUTTONUP, WM_LBUTTONUP)) {
+                PostQuitMessage(msg.wParam);
+                fOk = FALSE;
+                break;
+            }
+            if (msg.message == WM_LBUTTONUP) break;
+        }
+        ReleaseCapture();
+        return fOk;
+    }
+    for (;;) {
+        if (!GetMessage(&msg, hwnd, WM_KEYDOWN, WM_KEYUP)) {
+            PostQuitMessage(msg.wParam);
+            return FALSE;
+        }
+        if (msg.message != WM_KEYDOWN) return TRUE;
+    }
+}
+
 void SelectItem(WORD wIndex, BOOL fByMouse) {
     if (!hwndList || wIndex >= MAX_ITEMS) return;
     const ItemListBehaviour& b = ListBehaviour();
@@ -121,7 +119,7 @@ void SelectItem(WORD wIndex, BOOL fByMouse) {
     if (fShow) InvertItem(wIndex, 0);
     const BOOL fShift = GetKeyState(VK_SHIFT) < 0;
     const BOOL fCtrl = GetKeyState(VK_CONTROL) < 0;
-    if (!WaitForRelease(hwndList, fByMouse)) {
+    if (!WaitForGestureEnd(hwndList, fByMouse)) {
         fHilite = FALSE;
         return;
     }

@@ -60,6 +60,9 @@ void ItemListShutdown();
 
 // Scroll keys, Backspace and Escape (back up), and the selection keys.
 BOOL ItemKeyDown(WORD wKey);
+// The first item of the folder shown whose selection key the key types (a
+// letter in either case, a digit of the main keys or the keypad), or -1.
+int ItemForKey(WORD wKey);
 BOOL ListKeyDown(HWND hwnd, WORD wKey);
 // A click chooses the row it hits.
 BOOL ChooseItemAt(HWND hwnd, WORD wKeys, POINT pt);
@@ -120,6 +123,10 @@ WORD ScrollItems(WORD wCode, int nPos);
 constexpr BOOL BY_MOUSE = TRUE;
 constexpr BOOL BY_KEYBOARD = FALSE;
 void SelectItem(WORD wIndex, BOOL fByMouse);
+// Waits for the end of the gesture that chose something (the button's
+// release, or the key's, repeats swallowed), consuming what it waits for.
+// FALSE when the program is ending.
+BOOL WaitForGestureEnd(HWND hwnd, BOOL fByMouse);
 void ZoomRect(HWND hwnd, const RECT* lprcFrom, const RECT* lprcTo);
 // The list's layout on WM_LAYOUTLIST.
 void LayoutList(HWND hwnd);

@@ -64,6 +64,30 @@ WORD ScrollItems(WORD wCode, int nPos) {
     return 1;
 }
 
+int ItemForKey(WORD wKey) {
+    char chUpper, chLower;
+    if (wKey >= 'A' && wKey <= 'Z') {
+        chUpper = static_cast<char>(wKey);
+        chLower = static_cast<char>(wKey + ('a' - 'A'));
+    } else if (wKey >= VK_NUMPAD0 && wKey <= VK_NUMPAD9) {
+        chUpper = chLower = static_cast<char>('0' + (wKey - VK_NUMPAD0));
+    } else if (wKey >= '0' && wKey <= '9') {
+        chUpper = chLower = static_cast<char>(wKey);
+    } else {
+        return -1;
+    }
+    int found = -1;
+    {
+        FolderLock dir(hCurDir);
+        if (MenuData* fprM = dir.Menu()) {
+            const WORD n = dir.ItemCount(MAX_ITEMS);
+            for (WORD i = 0; i < n && found < 0; ++i)
+                if (fprM->items[i].chKey == chUpper || fprM->items[i].chKey == chLower) found = i;
+        }
+    }
+    return found;
+}
+
 BOOL ItemKeyDown(WORD wKey) {
     RecordModifierKeys();
     switch (wKey) {
@@ -83,26 +107,7 @@ BOOL ItemKeyDown(WORD wKey) {
     case VK_DOWN: ScrollItems(SB_LINEDOWN, 0); return TRUE;
     default: break;
     }
-    char chUpper, chLower;
-    if (wKey >= 'A' && wKey <= 'Z') {
-        chUpper = static_cast<char>(wKey);
-        chLower = static_cast<char>(wKey + ('a' - 'A'));
-    } else if (wKey >= VK_NUMPAD0 && wKey <= VK_NUMPAD9) {
-        chUpper = chLower = static_cast<char>('0' + (wKey - VK_NUMPAD0));
-    } else if (wKey >= '0' && wKey <= '9') {
-        chUpper = chLower = static_cast<char>(wKey);
-    } else {
-        return FALSE;
-    }
-    int found = -1;
-    {
-        FolderLock dir(hCurDir);
-        if (MenuData* fprM = dir.Menu()) {
-            const WORD n = dir.ItemCount(MAX_ITEMS);
-            for (WORD i = 0; i < n && found < 0; ++i)
-                if (fprM->items[i].chKey == chUpper || fprM->items[i].chKey == chLower) found = i;
-        }
-    }
+    const int found = ItemForKey(wKey);
     if (found < 0) return FALSE;
     SelectItem(static_cast<WORD>(found), BY_KEYBOARD);
     return TRUE;
