@@ -1,0 +1,324 @@
+#include "tests/editor/editor_fixture.h"
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "editor/editor.h"
+#include "frame/frame.h"
+#include "itemlist/itemlist.h"
+#include "platform/dos/drives.h"
+#include "platform/gdi/dc_internal.h"
+#include "platform/kernel/clock.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/profile.h"
+#include "platform/kernel/strings.h"
+#include "platform/user/controls/register.h"
+#include "platform/user/hooks.h"
+#include "platform/user/menu/accel.h"
+#include "platform/user/message.h"
+#include "platform/user/msgbox/msgbox.h"
+#include "platform/user/paint.h"
+#include "platform/user/rect.h"
+#include "platform/user/window.h"
+#include "platform/user/wm_internal.h"
+#include "store/folderlock.h"
+#include "store/store.h"
+#include "tessmar/tessmar.h"
+
+namespace editortest {
+
+namespace {
+
+std::string gSaveName;
+
+int SaveAsWithName() {
+    char sz[104];
+    lstrcpyn(sz, gSaveName.c_str(), sizeof sz);
+    if (AcceptSaveName(0, sz) != 1) return 0;
+    lstrcpyn(szSaveName, sz, sizeof szSaveName);
+    return 1;
+}
+
+POINT ToScreen(POINT pt) {
+    ClientToScreen(hwndList, &pt);
+    return pt;
+}
+
+}  // namespace
+
+std::string Describe(const Sel& s) {
+    if (s.mode == 1 && s.anchor == 0xEEEE) return "Caret(" + std::to_string(s.current) + ")";
+    if (s.mode == 2) return "Range(" + std::to_string(s.anchor) + ", " + std::to_string(s.current) + ")";
+    return "mode " + std::to_string(s.mode) + " anchor " + std::to_string(s.anchor) + " current " +
+           std::to_string(s.current);
+}
+
+FolderDef Numbered(const std::string& title, int n) {
+    FolderDef f{title, {}};
+    for (int i = 0; i < n; ++i) {
+        ItemDef d;
+        d.name = "Item " + std::to_string(i);
+        d.key = static_cast<char>('A' + i % 26);
+        f.items.push_back(d);
+    }
+    return f;
+}
+
+void EditorTest::Start(const CfgDef* menu, const std::string& cmdLine, int cyScreen) {
+    char tmpl[] = "/tmp/editor_test_XXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl));
+    dir_ = tmpl;
+    std::ofstream(dir_ + "/win.ini") << "[intl]\n";
+    setenv("QEL_WININI", (dir_ + "/win.ini").c_str(), 1);
+    qel::profile::FlushCache();
+    if (menu) {
+        ASSERT_TRUE(WriteCfg(dir_ + "/MENU.CFG", *menu));
+    }
+    qel::clock::UseVirtual(0);
+    qel::gdi::SetDisplay(640, cyScreen, false);
+    auto b = std::make_unique<qel::HeadlessBackend>(640, cyScreen, false);
+    backend = b.get();
+    qel::SetCurrentBackend(std::move(b));
+    qel::RegisterStandardControls();
+    qel::dos::ResetDrives();
+    qel::dos::SetDrive('C', dir_);
+    qel::SetMessageBoxHook([this](HWND, const char* text, const char*, WORD) {
+        boxes.push_back(text ? text : "");
+        if (answers_.empty()) return IDOK;
+        const int a = answers_.front();
+        answers_.pop_front();
+        return a;
+    });
+    std::string cmd = cmdLine;
+    ASSERT_TRUE(TessmarStart(qel::ThisInstance(), 0, cmd.data(), SW_SHOWNORMAL));
+    Pump();
+}
+
+void EditorTest::TearDown() {
+    if (hwndMain) DestroyWindow(hwndMain);
+    Pump();
+    TessmarEnd();
+    StoreShutdown();
+    SetEditorDialogs(EditorDialogs{});
+    StoreHooks h = GetStoreHooks();
+    h.SaveAsDialog = nullptr;
+    SetStoreHooks(h);
+    qel::SetMessageBoxHook(nullptr);
+    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+}
+
+void EditorTest::Pump() {
+    for (int round = 0; round < 4; ++round) {
+        MSG msg;
+        while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+            if (!FilterLoopMessage(&msg)) continue;
+            if (!TranslateAccelerator(hwndMain, hAccel, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+        }
+        if (hwndMain) UpdateWindow(hwndMain);
+        if (hwndList) UpdateWindow(hwndList);
+    }
+}
+
+void EditorTest::Hold(WORD mods, bool down) {
+    auto one = [&](WORD flag, WORD vk) {
+        if (!(mods & flag)) return;
+        qel::BackendEvent ev;
+        ev.kind = qel::BackendEvent::Kind::Key;
+        ev.vk = vk;
+        ev.down = down;
+        ev.modifiers = down ? mods : 0;
+        ev.time = GetCurrentTime();
+        backend->Inject(ev);
+    };
+    one(MK_CONTROL, VK_CONTROL);
+    one(MK_SHIFT, VK_SHIFT);
+}
+
+void EditorTest::QueueKey(WORD vk, WORD mods) {
+    Hold(mods, true);
+    for (bool down : {true, false}) {
+        qel::BackendEvent ev;
+        ev.kind = qel::BackendEvent::Kind::Key;
+        ev.vk = vk;
+        ev.down = down;
+        ev.modifiers = mods;
+        ev.time = GetCurrentTime();
+        backend->Inject(ev);
+    }
+    Hold(mods, false);
+}
+
+void EditorTest::QueueType(const std::string& text) {
+    for (unsigned char c : text) {
+        WORD vk = c;
+        bool shift = false;
+        if (c >= 'a' && c <= 'z') vk = static_cast<WORD>(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z') shift = true;
+        else if (c == '.') vk = 0xBE;
+        else if (c == '\\') vk = 0xDC;
+        else if (c == ':') {
+            vk = 0xBA;
+            shift = true;
+        } else if (c == '_') {
+            vk = 0xBD;
+            shift = true;
+        }
+        if (shift) Hold(MK_SHIFT, true);
+        for (bool down : {true, false}) {
+            qel::BackendEvent ev;
+            ev.kind = qel::BackendEvent::Kind::Key;
+            ev.vk = vk;
+            ev.down = down;
+            ev.ch = c;
+            ev.modifiers = shift ? MK_SHIFT : 0;
+            ev.time = GetCurrentTime();
+            backend->Inject(ev);
+        }
+        if (shift) Hold(MK_SHIFT, false);
+    }
+}
+
+void EditorTest::Key(WORD vk, WORD mods) {
+    QueueKey(vk, mods);
+    Pump();
+}
+
+namespace {
+
+void Mouse(qel::HeadlessBackend* b, qel::BackendEvent::Kind kind, POINT pt, bool down, WORD mods) {
+    qel::BackendEvent ev;
+    ev.kind = kind;
+    ev.pt = ToScreen(pt);
+    ev.button = 1;
+    ev.down = down;
+    ev.modifiers = mods;
+    ev.time = GetCurrentTime();
+    b->Inject(ev);
+}
+
+}  // namespace
+
+void EditorTest::Press(POINT pt, WORD mods) {
+    // Presses apart in time, so that two never make a double click.
+    qel::clock::Advance(GetDoubleClickTime() + 1);
+    Hold(mods, true);
+    Mouse(backend, qel::BackendEvent::Kind::MouseMove, pt, false, mods);
+    Mouse(backend, qel::BackendEvent::Kind::MouseButton, pt, true, mods);
+    Pump();
+}
+
+void EditorTest::Move(POINT pt, WORD mods) {
+    Mouse(backend, qel::BackendEvent::Kind::MouseMove, pt, false, mods | MK_LBUTTON);
+    Pump();
+}
+
+void EditorTest::Release(POINT pt, WORD mods) {
+    Mouse(backend, qel::BackendEvent::Kind::MouseButton, pt, false, mods);
+    Hold(mods, false);
+    Pump();
+}
+
+void EditorTest::Click(POINT pt, WORD mods) {
+    Press(pt, mods);
+    Release(pt, mods);
+}
+
+void EditorTest::DoubleClick(POINT pt, WORD mods) {
+    qel::clock::Advance(GetDoubleClickTime() + 1);
+    Hold(mods, true);
+    Mouse(backend, qel::BackendEvent::Kind::MouseMove, pt, false, mods);
+    for (int i = 0; i < 2; ++i) {
+        Mouse(backend, qel::BackendEvent::Kind::MouseButton, pt, true, mods);
+        Mouse(backend, qel::BackendEvent::Kind::MouseButton, pt, false, mods);
+    }
+    Hold(mods, false);
+    Pump();
+}
+
+POINT EditorTest::Row(int i) const {
+    const RECT& r = aItemRows[i].rcHit;
+    return POINT{static_cast<std::int16_t>(200), static_cast<std::int16_t>((r.top + r.bottom) / 2)};
+}
+
+POINT EditorTest::Gap(int j) const {
+    const WORD n = CurrentItemCount();
+    int y;
+    if (n == 0) y = 10;
+    else if (j == 0) y = aItemRows[0].rcHit.top / 2;
+    else if (j >= n) y = aItemRows[n - 1].rcHit.bottom + 2;
+    else y = (aItemRows[j - 1].rcHit.bottom + aItemRows[j].rcHit.top) / 2;
+    return POINT{static_cast<std::int16_t>(200), static_cast<std::int16_t>(y)};
+}
+
+Sel EditorTest::Selection() const { return Sel{wSelMode, wAnchor, wCurrent}; }
+
+void EditorTest::SetSelection(const Sel& s) {
+    fExtend = FALSE;
+    if (s.mode == 1) {
+        SendMessage(hwndList, WM_SETLISTPOS, s.current, LISTPOS_CARET);
+    } else {
+        SendMessage(hwndList, WM_SETLISTPOS, s.anchor, LISTPOS_ITEM);
+        fExtend = TRUE;
+        SendMessage(hwndList, WM_SETLISTPOS, s.current, LISTPOS_ITEM);
+        fExtend = FALSE;
+    }
+    Pump();
+    ASSERT_EQ(Selection(), s);
+}
+
+std::vector<std::string> EditorTest::Names() const {
+    std::vector<std::string> v;
+    FolderLock dir(hCurDir);
+    if (!dir) return v;
+    for (WORD i = 0; i < dir->wItemCount; ++i) {
+        ItemSnapshot s;
+        if (dir.Snapshot(i, &s)) v.push_back(s.Name());
+    }
+    return v;
+}
+
+std::string EditorTest::CaretText() const {
+    if (qel::CaretOwner() != hwndList) return "none";
+    POINT p;
+    GetCaretPos(&p);
+    return std::to_string(p.y);
+}
+
+void EditorTest::ExpectShowsAsPainted(const char* what) {
+    Pump();
+    const qel::Surface before = backend->Composite();
+    InvalidateRect(hwndList, nullptr, TRUE);
+    Pump();
+    const qel::Surface after = backend->Composite();
+    RECT rc;
+    GetWindowRect(hwndList, &rc);
+    int differ = 0, firstY = -1;
+    for (int y = std::max<int>(rc.top, 0); y < std::min<int>(rc.bottom, after.height); ++y)
+        for (int x = std::max<int>(rc.left, 0); x < std::min<int>(rc.right, after.width); ++x)
+            if (before.Row(y)[x] != after.Row(y)[x]) {
+                if (firstY < 0) firstY = y - rc.top;
+                ++differ;
+            }
+    EXPECT_EQ(differ, 0) << what << ": the list showed otherwise than it paints (first at y " << firstY
+                         << " of the list) in " << Describe(Selection());
+}
+
+void EditorTest::SaveAsName(const std::string& name) {
+    gSaveName = name;
+    StoreHooks h = GetStoreHooks();
+    h.SaveAsDialog = SaveAsWithName;
+    SetStoreHooks(h);
+}
+
+void EditorTest::Command(WORD wCmd) {
+    SendMessage(hwndMain, WM_COMMAND, wCmd, 0);
+    Pump();
+}
+
+}  // namespace editortest
