@@ -226,7 +226,10 @@ void NewItem(HWND hwnd) {
             return;
         }
     } else {
-        fModified = TRUE;  // no item dialog to fill it in: the new item stays as made
+        // No item dialog to fill it in: the new item stays as made, and the
+        // folder is left as a confirmed edit leaves it.
+        fModified = TRUE;
+        PackStringSpace(hCurDir);
     }
     if (hwndList) PostMessage(hwndList, WM_SETLISTPOS, k + 1, LISTPOS_CARET);
     RecalcSpacing();

@@ -89,6 +89,7 @@ std::vector<unsigned char> BuildCfg(const CfgDef& def) {
     g.wTextSize = def.textSize;
     std::strncpy(g.szCaption, def.caption.c_str(), CAPTION_MAX);
     if (!def.shellPassword.empty()) StorePassword(def.shellPassword.c_str(), g.abShellPassword);
+    if (!def.editorPassword.empty()) StorePassword(def.editorPassword.c_str(), g.abEditorPassword);
     g.xPopup = 40;
     g.yPopup = 40;
     g.cxPopup = 400;

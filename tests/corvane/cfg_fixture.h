@@ -32,6 +32,7 @@ struct CfgDef {
     WORD textSize = 0;
     std::string caption;
     std::string shellPassword;
+    std::string editorPassword;
     const FolderDef* top = nullptr;
 };
 

@@ -92,6 +92,7 @@ void EditorTest::Start(const CfgDef* menu, const std::string& cmdLine, int cyScr
         answers_.pop_front();
         return a;
     });
+    if (beforeStart) beforeStart();
     std::string cmd = cmdLine;
     ASSERT_TRUE(TessmarStart(qel::ThisInstance(), 0, cmd.data(), SW_SHOWNORMAL));
     Pump();
@@ -310,7 +311,7 @@ void EditorTest::ExpectShowsAsPainted(const char* what) {
 }
 
 void EditorTest::SaveAsName(const std::string& name) {
-    gSaveName = name;
+    gSaveName = "C:\\" + name;
     StoreHooks h = GetStoreHooks();
     h.SaveAsDialog = SaveAsWithName;
     SetStoreHooks(h);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ protected:
     // Writes the menu as C:\MENU.CFG (none for nullptr) and starts the
     // editor with the command line given; screen height as given.
     void Start(const CfgDef* menu, const std::string& cmdLine = "C:\\MENU.CFG", int cyScreen = 480);
+    // Runs once the screen exists and before the editor starts (input for
+    // the start-up's own dialogs is queued there).
+    std::function<void()> beforeStart;
     const std::string& Dir() const { return dir_; }
 
     // Takes what is queued and paints.

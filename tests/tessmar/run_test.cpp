@@ -1,0 +1,226 @@
+// The editor run as a user runs it: the program under the headless backend,
+// driven by automation scripts, checked through the window dumps and the
+// files it writes; the shell then runs what it saved. Screenshots land in
+// the build's shots folder.
+#include <gtest/gtest.h>
+
+#include <limits.h>
+#include <stdlib.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/corvane/cfg_fixture.h"
+#include "tests/corvane/shell_run.h"
+
+namespace {
+
+using shellrun::LinesWith;
+using shellrun::RunResult;
+
+ItemDef Prog(const char* name, const char* desc, char key) {
+    ItemDef d;
+    d.name = name;
+    d.description = desc;
+    d.key = key;
+    return d;
+}
+
+const FolderDef kTools{"Tools", {Prog("Hammer", "", 'H')}};
+const FolderDef kTop{"Main Menu",
+                     [] {
+                         std::vector<ItemDef> v = {Prog("Write", " - words", 'W'), Prog("Calculator", " - figures", 'C'),
+                                                   Prog("Tools", " - a folder", 'T'), Prog("Draw", " - pictures", 'D'),
+                                                   Prog("Notes", " - jottings", 'N')};
+                         v[2].flags = ITEM_FOLDER;
+                         v[2].sub = &kTools;
+                         return v;
+                     }()};
+
+class TessmarRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tessmar_run_XXXXXX";
+        ASSERT_TRUE(mkdtemp(tmpl));
+        dir_ = tmpl;
+        std::ofstream(dir_ + "/win.ini") << "[intl]\n";
+        std::system(("mkdir -p '" + std::string(SHOTS_DIR) + "'").c_str());
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+    RunResult Run(const char* program, const std::string& script, const std::string& args) {
+        return shellrun::RunShell(program, dir_, dir_, script, args, "QEL_DRIVE_C='" + dir_ + "'");
+    }
+    std::string Shot(const std::string& name) const { return std::string(SHOTS_DIR) + "/" + name; }
+    std::string Tool(const std::string& args) const {
+        std::string out;
+        FILE* p = popen((std::string("'") + CORVANE_CFG + "' " + args + " 2>&1").c_str(), "r");
+        if (!p) return out;
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+        return out;
+    }
+    std::string dir_;
+};
+
+TEST_F(TessmarRun, ShowsTheCaretARangeAndADragAtEveryTextSize) {
+    const struct {
+        WORD size;
+        const char* name;
+    } sizes[] = {{0, "medium"}, {1, "large"}, {2, "small"}};
+    for (const auto& s : sizes) {
+        CfgDef def;
+        def.top = &kTop;
+        def.textSize = s.size;
+        def.caption = std::string("Text ") + s.name;
+        ASSERT_TRUE(WriteCfg(dir_ + "/MENU.CFG", def));
+        const std::string pre = Shot(std::string("tessmar-") + s.name);
+        const RunResult r = Run(TESSMAR_BIN,
+                                "wait 300\n"
+                                "key DOWN DOWN\n"
+                                "screenshot " + pre + "-caret.png\n"
+                                "dump\n"
+                                "key shift+DOWN shift+DOWN\n"
+                                "screenshot " + pre + "-range.png\n"
+                                "key alt+E\n"
+                                "dump\n"
+                                "key ESCAPE ESCAPE\n"
+                                "press @Tessmar:Child 200 2\n"
+                                "move @Tessmar:Child 200 60\n"
+                                "screenshot " + pre + "-drag.png\n"
+                                "release @Tessmar:Child 200 60\n"
+                                "key alt+E\n"
+                                "dump\n",
+                                "C:\\MENU.CFG");
+        ASSERT_EQ(r.status, 0) << r.out;
+        // The caret stands in the list; the range offers Cut, and Edit Item
+        // only for one item.
+        const auto carets = LinesWith(r.out, "caret: window=");
+        ASSERT_FALSE(carets.empty()) << s.name << "\n" << r.out;
+        const auto menus = LinesWith(r.out, "menu: ");
+        ASSERT_EQ(menus.size(), 3u) << r.out;
+        EXPECT_NE(menus[1].find("\"Cut\\tDel\" \"Copy"), std::string::npos) << menus[1];
+        EXPECT_NE(menus[1].find("\"Edit Item...\\t^Enter\" grayed"), std::string::npos) << menus[1];
+        EXPECT_NE(menus[2].find("\"Cut\\tDel\" \"Copy"), std::string::npos) << "the drag selected: " << menus[2];
+        EXPECT_NE(LinesWith(r.out, "text=\"Tessmar  -  Text ").size(), 0u) << r.out;
+    }
+}
+
+TEST_F(TessmarRun, AMenuBuiltFromNothingSavesAndRunsInTheShell) {
+    // No file: a new menu. Two folders and a program; two programs made in
+    // the first folder are cut and pasted into the second.
+    const RunResult r = Run(TESSMAR_BIN,
+                            "wait 200\n"
+                            "key F3 DOWN RETURN\n"
+                            "key F3 DOWN RETURN\n"
+                            "key F3 RETURN\n"
+                            "key HOME shift+DOWN RETURN\n"
+                            "wait 100\n"
+                            "key F3 RETURN F3 RETURN F3 DOWN RETURN\n"
+                            "key HOME shift+DOWN shift+DOWN DELETE\n"
+                            "key BACK\n"
+                            "wait 100\n"
+                            "key DOWN shift+DOWN RETURN\n"
+                            "wait 100\n"
+                            "key INSERT\n"
+                            "screenshot " + Shot("tessmar-built-pasted.png") + "\n"
+                            "key BACK\n"
+                            "wait 100\n"
+                            "key alt+F DOWN DOWN RETURN\n"
+                            "type C:\\BUILT\n"
+                            "key RETURN\n"
+                            "wait 100\n"
+                            "dump\n",
+                            "");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(LinesWith(r.out, "#32770").empty()) << "no dialog or message left open:\n" << r.out;
+    const std::string dump = Tool("dump '" + dir_ + "/BUILT.CFG'");
+    EXPECT_NE(dump.find("Folder \"Main Menu\", 3 items\n"
+                        "  [ ] \"\"  (folder)\n"
+                        "      Folder \"\", 1 items\n"
+                        "        [ ] \"\"  (folder)\n"
+                        "            Folder \"\", 0 items\n"
+                        "  [ ] \"\"  (folder)\n"
+                        "      Folder \"\", 2 items\n"
+                        "        [ ] \"\"  (program)\n"
+                        "        [ ] \"\"  (program)\n"
+                        "  [ ] \"\"  (program)\n"),
+              std::string::npos)
+        << dump;
+    EXPECT_NE(Tool("check '" + dir_ + "/BUILT.CFG'").find("no problems found"), std::string::npos);
+
+    // The shell shows it and opens its second folder.
+    const RunResult shell = Run(CORVANE_BIN,
+                                "wait 300\n"
+                                "dump\n"
+                                "click @Corvane:Child 150 47\n"
+                                "wait 500\n"
+                                "screenshot " + Shot("tessmar-built-in-shell.png") + "\n"
+                                "dump\n",
+                                "C:\\BUILT.CFG");
+    ASSERT_EQ(shell.status, 0) << shell.out;
+    EXPECT_FALSE(LinesWith(shell.out, "class=\"Corvane:Main\" text=\"Corvane\"").empty()) << shell.out;
+    EXPECT_TRUE(LinesWith(shell.out, "#32770").empty()) << shell.out;
+}
+
+TEST_F(TessmarRun, StartsOnTheFileItIsGivenAndOnANewMenuWhenThereIsNone) {
+    CfgDef def;
+    def.top = &kTop;
+    def.caption = "Given";
+    ASSERT_TRUE(WriteCfg(dir_ + "/GIVEN.CFG", def));
+    RunResult r = Run(TESSMAR_BIN, "wait 200\ndump\n", "C:\\GIVEN");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(LinesWith(r.out, "text=\"Tessmar  -  Given\"").empty()) << r.out;
+
+    // A name that is no file: said so, then a new menu.
+    r = Run(TESSMAR_BIN, "wait 200\ndump\nkey RETURN\nwait 100\ndump\n", "C:\\MISSING");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(LinesWith(r.out, "text=\"Can't open configuration file.\"").empty()) << r.out;
+    EXPECT_FALSE(LinesWith(r.out, "class=\"Tessmar:Main\" text=\"Tessmar\" ").empty()) << r.out;
+}
+
+TEST_F(TessmarRun, TheSampleMenusEditorItemStartsThisEditorOnThatMenu) {
+    // The item as the shell runs it: the program named, with the menu's
+    // name as its parameters.
+    const std::string json = Tool("dump --json '" SAMPLE_CFG "'");
+    const auto field = [&](const std::string& key) {
+        const std::size_t item = json.find("\"name\": \"Menu Editor\"");
+        const std::size_t at = json.find("\"" + key + "\": \"", item);
+        if (item == std::string::npos || at == std::string::npos) return std::string();
+        const std::size_t from = at + key.size() + 5;
+        std::string v = json.substr(from, json.find('"', from) - from);
+        std::string out;  // JSON's "\\" is one backslash
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (v[i] == '\\' && i + 1 < v.size()) ++i;
+            out += v[i];
+        }
+        return out;
+    };
+    const std::string program = field("program");
+    const std::string params = field("parameters");
+    ASSERT_FALSE(program.empty()) << json;
+    ASSERT_FALSE(params.empty()) << json;
+    // The DOS name leads to the editor built here (Z: is the root).
+    ASSERT_EQ(program.substr(0, 3), "Z:\\") << program;
+    std::string host = program.substr(2);
+    for (char& c : host) c = c == '\\' ? '/' : c;
+    char built[PATH_MAX];
+    ASSERT_TRUE(realpath(TESSMAR_BIN, built));
+    // Names on the DOS side are upper case; the host's are found without regard to case.
+    std::string lowerHost = host, lowerBuilt = built;
+    for (char& c : lowerHost) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lowerBuilt) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(lowerHost, lowerBuilt);
+
+    const RunResult r = shellrun::RunShell(TESSMAR_BIN, dir_, dir_, "wait 200\ndump\n", "'" + params + "'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(LinesWith(r.out, "text=\"Tessmar  -  Sample Menu\"").empty()) << r.out;
+}
+
+}  // namespace
