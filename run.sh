@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Builds the shell and starts it on the bundled sample menu. Where no display
-# can be opened, it plays the shell's tour headless instead and names the
-# pictures it took.
+# Builds the programs and starts the shell on the bundled sample menu, or
+# with "tessmar" first the menu editor (on the sample menu unless a file is
+# named). Where no display can be opened, it plays the program's tour
+# headless instead (the shell's tour is followed by the editor's) and names
+# the pictures it took.
+#
+#   ./run.sh [corvane] [FILE]     the shell
+#   ./run.sh tessmar [FILE]       the editor
 set -euo pipefail
 here="$(pwd)"
 repo="$(cd "$(dirname "$0")" && pwd)"
@@ -9,10 +14,24 @@ cd "$repo"
 source tools/ensure-packages.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
-shell="$repo/build/default/corvane/corvane"
-if [[ ! -x "$shell" ]]; then
-  echo "run.sh: the shell is not built yet" >&2
-  exit 1
+
+program=corvane
+if [[ "${1:-}" == corvane || "${1:-}" == tessmar ]]; then
+  program="$1"
+  shift
+fi
+sample="$repo/build/default/corvane/CORVANE.CFG"
+for p in corvane tessmar; do
+  if [[ ! -x "$repo/build/default/$p/$p" ]]; then
+    echo "run.sh: $p is not built yet" >&2
+    exit 1
+  fi
+done
+# The editor opens the sample menu unless told otherwise (beside it lies no
+# CORVANE.CFG of its own).
+args=("$@")
+if [[ "$program" == tessmar && ${#args[@]} -eq 0 ]]; then
+  args=("$sample")
 fi
 # Relative names on the command line are the user's, from where run.sh ran.
 cd "$here"
@@ -20,27 +39,43 @@ cd "$here"
 # A backend or a script of the user's own choice is theirs to run.
 if [[ -n "${QEL_BACKEND:-}" || -n "${QEL_SCRIPT:-}" ]] ||
    { [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; }; then
-  exec "$shell" "$@"
+  exec "$repo/build/default/$program/$program" "${args[@]}"
 fi
 
 out="$repo/build/default/tour"
 [[ "$out" =~ [[:space:]] ]] && out="$(mktemp -d)"
 mkdir -p "$out"
-rm -f "$out"/corvane-tour-*.png
-script="$out/tour.script"
-sed "s|^screenshot |screenshot $out/|" "$repo/corvane/tour.script" >"$script"
-echo "run.sh: no display to open; touring the shell headless." >&2
-status=0
 # A script runs on a virtual clock; start it at this moment so the clock
 # line shows today.
 export QEL_CLOCK="${QEL_CLOCK:-$(date '+%Y-%m-%d %H:%M:%S')}"
-QEL_BACKEND=headless QEL_SCRIPT="$script" "$shell" "$@" >"$out/tour.log" 2>&1 || status=$?
-shots=("$out"/corvane-tour-*.png)
-if [[ -e "${shots[0]}" ]]; then
-  echo "Screenshots of the tour:"
-  printf '  %s\n' "${shots[@]}"
-fi
-if (( status != 0 )); then
-  echo "run.sh: the tour ended with status $status; its log is $out/tour.log" >&2
+status=0
+
+# Plays one program's tour: tour <program> <its arguments...>
+tour() {
+  local p="$1"
+  shift
+  rm -f "$out/$p"-tour-*.png
+  local script="$out/$p-tour.script"
+  sed "s|^screenshot |screenshot $out/|" "$repo/$p/tour.script" >"$script"
+  echo "run.sh: no display to open; touring $p headless." >&2
+  local s=0
+  QEL_BACKEND=headless QEL_SCRIPT="$script" "$repo/build/default/$p/$p" "$@" >"$out/$p-tour.log" 2>&1 || s=$?
+  local shots=("$out/$p"-tour-*.png)
+  if [[ -e "${shots[0]}" ]]; then
+    echo "Screenshots of the $p tour:"
+    printf '  %s\n' "${shots[@]}"
+  fi
+  if (( s != 0 )); then
+    echo "run.sh: the $p tour ended with status $s; its log is $out/$p-tour.log" >&2
+    status=$s
+  fi
+}
+
+if [[ "$program" == corvane ]]; then
+  tour corvane "${args[@]}"
+  # The editor's tour always runs on the sample menu: it never saves.
+  tour tessmar "$sample"
+else
+  tour tessmar "${args[@]}"
 fi
 exit "$status"

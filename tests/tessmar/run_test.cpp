@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -221,6 +223,36 @@ TEST_F(TessmarRun, TheSampleMenusEditorItemStartsThisEditorOnThatMenu) {
     const RunResult r = shellrun::RunShell(TESSMAR_BIN, dir_, dir_, "wait 200\ndump\n", "'" + params + "'");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_FALSE(LinesWith(r.out, "text=\"Tessmar  -  Sample Menu\"").empty()) << r.out;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(TessmarRun, TheTourWritesItsPicturesAndSavesNothing) {
+    // The tour run.sh plays without a display, on (a copy of) the sample menu.
+    const char* src = std::getenv("QEL_TEST_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    const std::string tour = ReadFile(std::string(src) + "/tessmar/tour.script");
+    ASSERT_FALSE(tour.empty());
+    const std::string sample = ReadFile(SAMPLE_CFG);
+    ASSERT_FALSE(sample.empty());
+    std::ofstream(dir_ + "/SAMPLE.CFG", std::ios::binary) << sample;
+    const RunResult r = Run(TESSMAR_BIN, tour, "C:\\SAMPLE.CFG");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(LinesWith(r.out, "script line").empty()) << r.out;
+    std::vector<std::string> shots;
+    for (const char* png : {"tessmar-tour-1-caret.png", "tessmar-tour-2-range.png", "tessmar-tour-3-edit-menu.png",
+                            "tessmar-tour-4-cut.png", "tessmar-tour-5-pasted.png", "tessmar-tour-6-new-item.png",
+                            "tessmar-tour-7-drag.png", "tessmar-tour-8-close.png"}) {
+        shots.push_back(ReadFile(dir_ + "/" + png));
+        EXPECT_FALSE(shots.back().empty()) << png << "\n" << r.out;
+        std::system(("cp '" + dir_ + "/" + png + "' '" + Shot(png) + "'").c_str());
+    }
+    for (std::size_t i = 1; i < shots.size(); ++i)
+        EXPECT_NE(shots[i], shots[i - 1]) << "step " << i + 1 << " changed nothing on the screen";
+    EXPECT_EQ(ReadFile(dir_ + "/SAMPLE.CFG"), sample);
 }
 
 }  // namespace
