@@ -16,33 +16,17 @@
 #include "resources/itemlist/itemlist_resources.h"
 #include "resources/launch/launch_resources.h"
 #include "resources/store/store_resources.h"
+#include "tests/frame/program_resources.h"
 
 namespace {
 
 TEST(ShellResources, TheProgramSuppliesWhatTheFrameLoadsByItsNames) {
-    const HINSTANCE h = qel::ThisInstance();
-    qel::ClearResources();
-    ASSERT_TRUE(kShellFrame.RegisterResources);
-    kShellFrame.RegisterResources(h);
-    for (const RequiredResource& r : kFrameRequires) {
-        const LPCSTR name = r.name ? r.name : kShellFrame.szMenu;
-        const void* data = nullptr;
-        std::size_t size = 0;
-        EXPECT_TRUE(qel::FindResourceData(h, name, r.type, &data, &size)) << name;
-    }
+    programresources::ExpectTheFrameFindsItsResources(kShellFrame);
 }
 
 TEST(ShellResources, NoTwoTablesGiveOneStringNumberTwoTexts) {
-    const std::span<const qel::StringDef> tables[] = {StoreStrings(), FrameStrings(), ItemListStrings(),
-                                                      LaunchStrings(), CorvaneStrings()};
-    std::map<WORD, std::string> seen;
-    for (const auto& table : tables) {
-        for (const qel::StringDef& s : table) {
-            auto [it, fresh] = seen.emplace(s.id, s.text);
-            EXPECT_TRUE(fresh || it->second == s.text) << "string " << s.id << ": \"" << it->second
-                                                       << "\" and \"" << s.text << "\"";
-        }
-    }
+    programresources::ExpectNoStringClashes(
+        {StoreStrings(), FrameStrings(), ItemListStrings(), LaunchStrings(), CorvaneStrings()});
 }
 
 }  // namespace

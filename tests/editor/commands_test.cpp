@@ -11,6 +11,7 @@
 #include "editor/editor.h"
 #include "frame/frame.h"
 #include "itemlist/itemlist.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/menu/menu.h"
 #include "platform/user/message.h"
 #include "platform/user/msgbox/msgbox.h"
@@ -131,8 +132,7 @@ TEST_F(Commands, PasteMayFillAFolderToThirtyButNoFurther) {
     static const FolderDef two = editortest::Numbered("Two", 2);
     static const FolderDef full = [] {
         FolderDef f = editortest::Numbered("Full", 29);
-        f.items[0].flags = ITEM_FOLDER;
-        f.items[0].sub = &two;
+        editortest::SetFolder(f, 0, &two);
         return f;
     }();
     StartOn(full);
@@ -227,14 +227,54 @@ TEST_F(Commands, WithoutAnItemDialogANewItemStaysAsMade) {
     EXPECT_TRUE(fModified);
 }
 
+TEST_F(Commands, ANewItemThatRunsOutOfMemoryLeavesNothingBehind) {
+    // Whichever allocation of a new folder item fails, the memory message
+    // shows and the folder is as before, with no block left over; or the
+    // item is made whole.
+    UseItemDialog(1);
+    StartOn(kFive);
+    auto globals = [] {
+        std::size_t n = 0;
+        for (const auto& b : qel::mem::LiveBlocks())
+            if (!b.local && !b.resource) ++n;
+        return n;
+    };
+    int failures = 0;
+    for (unsigned nth = 1; nth <= 8; ++nth) {
+        SetSelection(Caret(2));
+        const std::size_t before = globals();
+        const std::size_t shown = boxes.size();
+        QueueKey(VK_F3);
+        QueueKey(VK_DOWN);
+        QueueKey(VK_RETURN);
+        qel::mem::FailAllocation(nth);
+        Pump();
+        qel::mem::ClearFaults();
+        if (boxes.size() > shown) {
+            ++failures;
+            EXPECT_EQ(boxes.back().rfind("Insufficient memory.", 0), 0u) << boxes.back();
+            EXPECT_EQ(Names().size(), 5u) << "allocation " << nth;
+            EXPECT_EQ(globals(), before) << "allocation " << nth;
+            EXPECT_EQ(Selection(), Caret(2)) << "allocation " << nth;
+        } else {
+            ASSERT_EQ(Names().size(), 6u) << "allocation " << nth;
+            EXPECT_EQ(FlagsOf(2), ITEM_FOLDER);
+            SetSelection(Range(2, 2));
+            Command(IDM_CLEAR);
+        }
+        EXPECT_TRUE(qel::mem::LockedBlocks().empty()) << "allocation " << nth;
+        ExpectShowsAsPainted("after a new item short of memory");
+    }
+    EXPECT_GT(failures, 0) << "no allocation of New Item was reached";
+}
+
 // ---- The Edit menu ---------------------------------------------------------------------
 
 TEST_F(Commands, TheEditMenuFollowsTheSelection) {
     static const FolderDef inner{"Inner", {}};
     static const FolderDef top = [] {
         FolderDef f = editortest::Numbered("Top", 3);
-        f.items[1].flags = ITEM_FOLDER;
-        f.items[1].sub = &inner;
+        editortest::SetFolder(f, 1, &inner);
         return f;
     }();
     StartOn(top);
@@ -427,16 +467,13 @@ TEST_F(Commands, SavedOverItselfWithFoldersNeverOpenedEqualsSavedElsewhere) {
     static const FolderDef deep = editortest::Numbered("Deep", 3);
     static const FolderDef mid = [] {
         FolderDef f = editortest::Numbered("Middle", 2);
-        f.items[1].flags = ITEM_FOLDER;
-        f.items[1].sub = &deep;
+        editortest::SetFolder(f, 1, &deep);
         return f;
     }();
     static const FolderDef top = [] {
         FolderDef f = editortest::Numbered("Top", 4);
-        f.items[0].flags = ITEM_FOLDER;
-        f.items[0].sub = &mid;
-        f.items[2].flags = ITEM_FOLDER;
-        f.items[2].sub = &deep;
+        editortest::SetFolder(f, 0, &mid);
+        editortest::SetFolder(f, 2, &deep);
         return f;
     }();
     StartOn(top);

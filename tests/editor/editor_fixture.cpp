@@ -56,6 +56,11 @@ std::string Describe(const Sel& s) {
            std::to_string(s.current);
 }
 
+void SetFolder(FolderDef& f, int i, const FolderDef* sub) {
+    f.items[i].flags = ITEM_FOLDER;
+    f.items[i].sub = sub;
+}
+
 FolderDef Numbered(const std::string& title, int n) {
     FolderDef f{title, {}};
     for (int i = 0; i < n; ++i) {
@@ -126,32 +131,30 @@ void EditorTest::Pump() {
     }
 }
 
+namespace {
+
+void InjectKey(qel::HeadlessBackend* b, WORD vk, bool down, WORD mods, unsigned char ch = 0) {
+    qel::BackendEvent ev;
+    ev.kind = qel::BackendEvent::Kind::Key;
+    ev.vk = vk;
+    ev.down = down;
+    ev.ch = ch;
+    ev.modifiers = mods;
+    ev.time = GetCurrentTime();
+    b->Inject(ev);
+}
+
+}  // namespace
+
 void EditorTest::Hold(WORD mods, bool down) {
-    auto one = [&](WORD flag, WORD vk) {
-        if (!(mods & flag)) return;
-        qel::BackendEvent ev;
-        ev.kind = qel::BackendEvent::Kind::Key;
-        ev.vk = vk;
-        ev.down = down;
-        ev.modifiers = down ? mods : 0;
-        ev.time = GetCurrentTime();
-        backend->Inject(ev);
-    };
-    one(MK_CONTROL, VK_CONTROL);
-    one(MK_SHIFT, VK_SHIFT);
+    if (mods & MK_CONTROL) InjectKey(backend, VK_CONTROL, down, down ? mods : 0);
+    if (mods & MK_SHIFT) InjectKey(backend, VK_SHIFT, down, down ? mods : 0);
 }
 
 void EditorTest::QueueKey(WORD vk, WORD mods) {
     Hold(mods, true);
-    for (bool down : {true, false}) {
-        qel::BackendEvent ev;
-        ev.kind = qel::BackendEvent::Kind::Key;
-        ev.vk = vk;
-        ev.down = down;
-        ev.modifiers = mods;
-        ev.time = GetCurrentTime();
-        backend->Inject(ev);
-    }
+    InjectKey(backend, vk, true, mods);
+    InjectKey(backend, vk, false, mods);
     Hold(mods, false);
 }
 
@@ -170,18 +173,11 @@ void EditorTest::QueueType(const std::string& text) {
             vk = 0xBD;
             shift = true;
         }
-        if (shift) Hold(MK_SHIFT, true);
-        for (bool down : {true, false}) {
-            qel::BackendEvent ev;
-            ev.kind = qel::BackendEvent::Kind::Key;
-            ev.vk = vk;
-            ev.down = down;
-            ev.ch = c;
-            ev.modifiers = shift ? MK_SHIFT : 0;
-            ev.time = GetCurrentTime();
-            backend->Inject(ev);
-        }
-        if (shift) Hold(MK_SHIFT, false);
+        const WORD mods = shift ? MK_SHIFT : 0;
+        Hold(mods, true);
+        InjectKey(backend, vk, true, mods, c);
+        InjectKey(backend, vk, false, mods, c);
+        Hold(mods, false);
     }
 }
 

@@ -31,6 +31,8 @@ inline std::ostream& operator<<(std::ostream& o, const Sel& s) { return o << Des
 
 // A folder of n program items named "Item 0".. with the keys 'A'...
 FolderDef Numbered(const std::string& title, int n);
+// Makes item i of f a folder item holding sub.
+void SetFolder(FolderDef& f, int i, const FolderDef* sub);
 
 class EditorTest : public ::testing::Test {
 protected:

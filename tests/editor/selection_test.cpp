@@ -28,10 +28,9 @@ const FolderDef kInner = editortest::Numbered("Inner", 2);
 
 FolderDef WithFolder() {
     FolderDef f = editortest::Numbered("Top", 4);
-    f.items[1].flags = ITEM_FOLDER;
+    editortest::SetFolder(f, 1, &kInner);
     f.items[1].name = "Sub";
     f.items[1].key = 'S';
-    f.items[1].sub = &kInner;
     f.items[3].key = '7';
     return f;
 }

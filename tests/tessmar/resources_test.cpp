@@ -19,20 +19,13 @@
 #include "resources/launch/launch_resources.h"
 #include "resources/store/store_resources.h"
 #include "tessmar/program.h"
+#include "tests/frame/program_resources.h"
 
 namespace {
 
 TEST(EditorResources, TheProgramSuppliesWhatTheFrameLoadsByItsNames) {
+    programresources::ExpectTheFrameFindsItsResources(kEditorFrame);
     const HINSTANCE h = qel::ThisInstance();
-    qel::ClearResources();
-    ASSERT_TRUE(kEditorFrame.RegisterResources);
-    kEditorFrame.RegisterResources(h);
-    for (const RequiredResource& r : kFrameRequires) {
-        const LPCSTR name = r.name ? r.name : kEditorFrame.szMenu;
-        const void* data = nullptr;
-        std::size_t size = 0;
-        EXPECT_TRUE(qel::FindResourceData(h, name, r.type, &data, &size)) << name;
-    }
     const void* data = nullptr;
     std::size_t size = 0;
     EXPECT_TRUE(qel::FindResourceData(h, MAKEINTRESOURCE(DLG_ITEMTYPE), RT_DIALOG, &data, &size));
@@ -40,16 +33,8 @@ TEST(EditorResources, TheProgramSuppliesWhatTheFrameLoadsByItsNames) {
 }
 
 TEST(EditorResources, NoTwoTablesGiveOneStringNumberTwoTexts) {
-    const std::span<const qel::StringDef> tables[] = {StoreStrings(), FrameStrings(), ItemListStrings(),
-                                                      LaunchStrings(), EditorStrings()};
-    std::map<WORD, std::string> seen;
-    for (const auto& table : tables) {
-        for (const qel::StringDef& s : table) {
-            auto [it, fresh] = seen.emplace(s.id, s.text);
-            EXPECT_TRUE(fresh || it->second == s.text) << "string " << s.id << ": \"" << it->second
-                                                       << "\" and \"" << s.text << "\"";
-        }
-    }
+    const auto seen = programresources::ExpectNoStringClashes(
+        {StoreStrings(), FrameStrings(), ItemListStrings(), LaunchStrings(), EditorStrings()});
     // What the commands show, whoever holds it.
     for (WORD id : {450, 451, 452, 453, 501, 502, 503}) EXPECT_TRUE(seen.count(id)) << id;
 }
