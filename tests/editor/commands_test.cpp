@@ -427,6 +427,18 @@ TEST_F(Commands, OpenAsksFirstThenChoosesAConfigurationFile) {
     EXPECT_EQ(boxes, (Texts{kSaveQuestion}));
     EXPECT_EQ(Names().size(), 3u);
 
+    // Yes with a save that fails: no chooser, nothing changes. (An Escape
+    // waits for a chooser that should not come.)
+    StoreHooks h = GetStoreHooks();
+    h.SaveAsDialog = [] { return 0; };
+    SetStoreHooks(h);
+    Answer(IDYES);
+    QueueKey(VK_ESCAPE);
+    Command(IDM_OPEN);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(Names().size(), 3u);
+    EXPECT_TRUE(fModified);
+
     // No, then the chooser: a name without extension gets ".CFG".
     Answer(IDNO);
     QueueType("C:\\OTHER");

@@ -43,6 +43,11 @@ const FolderDef kTop{"Main Menu",
                          return v;
                      }()};
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 class TessmarRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -171,6 +176,24 @@ TEST_F(TessmarRun, AMenuBuiltFromNothingSavesAndRunsInTheShell) {
     EXPECT_TRUE(LinesWith(shell.out, "#32770").empty()) << shell.out;
 }
 
+TEST_F(TessmarRun, ANewMenuSavedAtOnceOpensInTheShell) {
+    const RunResult r = Run(TESSMAR_BIN,
+                            "wait 200\n"
+                            "key alt+F DOWN DOWN RETURN\n"
+                            "type C:\\FIRST\n"
+                            "key RETURN\n"
+                            "wait 100\n"
+                            "dump\n",
+                            "");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(ReadFile(dir_ + "/FIRST.CFG").size(), 182u) << r.out;
+    EXPECT_FALSE(LinesWith(r.out, "class=\"Tessmar:Main\" text=\"Tessmar\" ").empty()) << r.out;
+    const RunResult shell = Run(CORVANE_BIN, "wait 300\ndump\n", "C:\\FIRST.CFG");
+    ASSERT_EQ(shell.status, 0) << shell.out;
+    EXPECT_FALSE(LinesWith(shell.out, "class=\"Corvane:Main\" text=\"Corvane\"").empty()) << shell.out;
+    EXPECT_TRUE(LinesWith(shell.out, "#32770").empty()) << "no message from the shell:\n" << shell.out;
+}
+
 TEST_F(TessmarRun, StartsOnTheFileItIsGivenAndOnANewMenuWhenThereIsNone) {
     CfgDef def;
     def.top = &kTop;
@@ -223,11 +246,6 @@ TEST_F(TessmarRun, TheSampleMenusEditorItemStartsThisEditorOnThatMenu) {
     const RunResult r = shellrun::RunShell(TESSMAR_BIN, dir_, dir_, "wait 200\ndump\n", "'" + params + "'");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_FALSE(LinesWith(r.out, "text=\"Tessmar  -  Sample Menu\"").empty()) << r.out;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 TEST_F(TessmarRun, TheTourWritesItsPicturesAndSavesNothing) {
