@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,8 @@ namespace qel {
 namespace {
 
 constexpr WORD kAlt = 0x100;
+// The longest `wait`: an hour of virtual time.
+constexpr long long kMaxWaitMs = 3600000;
 // Control messages the dump asks (the Win16 numbers).
 constexpr WORD kBmGetCheck = WM_USER + 0;
 constexpr WORD kEmGetSel = WM_USER + 0;
@@ -491,10 +494,13 @@ bool ScriptRunner::Run(const std::string& line, std::string& what) {
         return true;
     }
     if (cmd == "wait") {
-        char* end;
-        long ms = w.size() == 2 ? std::strtol(w[1].c_str(), &end, 10) : -1;
-        if (w.size() != 2 || *end || ms < 0) {
-            what = "wait takes a number of milliseconds";
+        // Virtual time runs timer by timer: an absurd wait would run the
+        // program's timers for ever.
+        char* end = nullptr;
+        errno = 0;
+        long long ms = w.size() == 2 ? std::strtoll(w[1].c_str(), &end, 10) : -1;
+        if (w.size() != 2 || *end || w[1].empty() || errno == ERANGE || ms < 0 || ms > kMaxWaitMs) {
+            what = "wait takes a number of milliseconds from 0 to " + std::to_string(kMaxWaitMs) + " (an hour)";
             return false;
         }
         waitUntil_ = clock::Now() + static_cast<std::uint64_t>(ms);

@@ -166,6 +166,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"PointOutOfRange", "wait 0\nclick 70000 5\n", "bad point"},
                       BadLine{"UnknownMouseWord", "wait 0\nclick 5 5 alt\n", "unknown word"},
                       BadLine{"BadWait", "wait 0\nwait soon\n", "milliseconds"},
+                      BadLine{"NegativeWait", "wait 0\nwait -5\n", "milliseconds"},
+                      BadLine{"EmptyWait", "wait 0\nwait\n", "milliseconds"},
+                      BadLine{"WaitOverAnHour", "wait 3600000\nwait 3600001\n", "from 0 to 3600000"},
+                      BadLine{"AbsurdWait", "wait 0\nwait 9223372036854775807\n", "from 0 to 3600000"},
+                      BadLine{"WaitBeyondRange", "wait 0\nwait 99999999999999999999999\n", "from 0 to 3600000"},
                       BadLine{"BadScreenshot", "wait 0\nscreenshot\n", "screenshot takes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
