@@ -58,6 +58,11 @@ struct Resolved {
 // 0 or the DOS error; ready and drive letter checked.
 WORD Resolve(const std::string& dosPath, Resolved& out);
 
+// The environment a started program gets (childenv.cpp): ours without the
+// settings of this one process (the script, the backend, the screen).
+// Points into environ; valid until the environment changes.
+std::vector<char*> ChildEnvironment();
+
 // Invalidates the cached environment block.
 void EnvironmentChanged();
 // Search states of find first/next.

@@ -12,8 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 using namespace qel::dos;
 using namespace qel::dos::detail;
 
@@ -134,7 +132,8 @@ WORD Spawn(const Program& prog, LPCSTR tail, pid_t& pid) {
     posix_spawnattr_setpgroup(&attr, 0);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
     const char* path = prog.batch ? "/bin/sh" : prog.host.c_str();
-    int rc = posix_spawn(&pid, path, &actions, &attr, argv.data(), environ);
+    std::vector<char*> env = ChildEnvironment();
+    int rc = posix_spawn(&pid, path, &actions, &attr, argv.data(), env.data());
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc == 0) return 0;

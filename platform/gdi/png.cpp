@@ -19,7 +19,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 bool WritePng(const Surface& s, const std::string& path) {
     if (s.width <= 0 || s.height <= 0) return false;
-    File f(std::fopen(path.c_str(), "wb"));
+    File f(std::fopen(path.c_str(), "wbe"));
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
@@ -50,7 +50,7 @@ bool WritePng(const Surface& s, const std::string& path) {
 
 bool ReadPng(const std::string& path, Surface* out) {
     if (!out) return false;
-    File f(std::fopen(path.c_str(), "rb"));
+    File f(std::fopen(path.c_str(), "rbe"));
     if (!f) return false;
     png_byte sig[8];
     if (std::fread(sig, 1, 8, f.get()) != 8 || png_sig_cmp(sig, 0, 8) != 0) return false;

@@ -84,11 +84,13 @@ std::string ProbeCwd(const std::string& record) {
     return "";
 }
 
-std::vector<std::string> ProbeArgs(const std::string& record) {
+std::vector<std::string> ProbeArgs(const std::string& record) { return ProbeLines(record, "arg="); }
+
+std::vector<std::string> ProbeLines(const std::string& record, const std::string& prefix) {
     std::vector<std::string> out;
     std::istringstream in(record);
     std::string line;
     while (std::getline(in, line))
-        if (line.rfind("arg=", 0) == 0) out.push_back(line.substr(4));
+        if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
     return out;
 }

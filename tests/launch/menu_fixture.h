@@ -31,6 +31,8 @@ std::string WaitForProbe(const std::string& path);
 // The record's lines without their "cwd=" / "arg=" prefixes.
 std::string ProbeCwd(const std::string& record);
 std::vector<std::string> ProbeArgs(const std::string& record);
+// The record's lines that start with prefix ("fd=", "env="), without it.
+std::vector<std::string> ProbeLines(const std::string& record, const std::string& prefix);
 
 inline ProgItem P(std::string name, char key, std::string program, std::string params = "",
                   std::string directory = "", bool askFile = false, std::string prompt = "",

@@ -3,10 +3,12 @@
 // working directory, and the file chooser's listing and walking.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -80,6 +82,39 @@ TEST_F(LaunchShell, ParametersReachTheProgramAsTheyStand) {
     struct stat st {};
     EXPECT_NE(stat((home_ + "/DOCS/HACKED").c_str(), &st), 0);
     EXPECT_NE(stat((home_ + "/DOCS/z").c_str(), &st), 0);
+}
+
+// The descriptors this process would hand down to what it starts (those
+// without close-on-exec), as the probe records them: "N target".
+std::vector<std::string> InheritedDescriptors() {
+    std::vector<std::string> v;
+    for (int fd = 3; fd < 1024; ++fd) {
+        int flags = fcntl(fd, F_GETFD);
+        if (flags < 0 || (flags & FD_CLOEXEC)) continue;
+        char target[4096] = "";
+        ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+        v.push_back(std::to_string(fd) + " " + (n > 0 ? std::string(target, static_cast<std::size_t>(n)) : "?"));
+    }
+    return v;
+}
+
+// A program started from a scripted shell holds none of the shell's
+// descriptors (the backend's wake pipe, fonts, the menu file) and gets the
+// session's settings but not those of the shell's own run.
+TEST_F(LaunchShell, AStartedProgramGetsNoDescriptorsAndOnlyTheSessionsSettings) {
+    Menu({P("Probe", 'P', "C:\\probe")});
+    const RunResult r = Run("wait 300\nkey P\nwait 300\n", "",
+                            "QEL_SCREEN=800x600 QEL_TRUECOLOR=1 QEL_BLTCOST=50 QEL_MEM_MOVE=1 QEL_WINVER=2 "
+                            "QEL_DRIVE_D='" + home_ + "'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string rec = WaitForProbe(Out());
+    ASSERT_FALSE(rec.empty()) << r.out;
+    EXPECT_EQ(ProbeLines(rec, "fd="), InheritedDescriptors()) << rec;
+    std::vector<std::string> names;
+    for (const std::string& e : ProbeLines(rec, "env="))
+        if (e.rfind("QEL_TEST_", 0) != 0) names.push_back(e.substr(0, e.find('=')));  // the test run's own
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"QEL_DRIVE_C", "QEL_DRIVE_D", "QEL_WININI", "QEL_WINVER"})) << rec;
 }
 
 }  // namespace

@@ -20,9 +20,8 @@ HeadlessBackend::HeadlessBackend(int width, int height, bool trueColor)
     : width_(width), height_(height), trueColor_(trueColor) {
     screen_.Resize(width_, height_, 0);
     screen_.dirty.clear();
-    if (pipe(wakePipe_) == 0) {
-        for (int fd : wakePipe_) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    }
+    // Close-on-exec: a program the platform starts must not hold it.
+    if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe_[0] = wakePipe_[1] = -1;
 }
 
 HeadlessBackend::~HeadlessBackend() {

@@ -91,12 +91,7 @@ X11Backend::X11Backend(Display* dpy) : dpy_(dpy) {
     XFreePixmap(dpy_, empty);
     current_ = arrow_;
 
-    if (pipe(wakePipe_) == 0) {
-        for (int fd : wakePipe_) {
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-            fcntl(fd, F_SETFD, FD_CLOEXEC);
-        }
-    }
+    if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe_[0] = wakePipe_[1] = -1;
     // The session's end arrives as SIGTERM; take it unless someone else has.
     struct sigaction old{};
     sigaction(SIGTERM, nullptr, &old);
@@ -195,6 +190,7 @@ namespace qel {
 std::unique_ptr<Backend> CreateX11Backend(const char* displayName) {
     Display* dpy = XOpenDisplay(displayName);
     if (!dpy) return nullptr;
+    fcntl(ConnectionNumber(dpy), F_SETFD, FD_CLOEXEC);
     return std::make_unique<x11::X11Backend>(dpy);
 }
 

@@ -9,6 +9,7 @@
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -47,6 +48,8 @@ public:
         if (!conn_) return false;
         std::free(id);
         ice_ = SmcGetIceConnection(conn_);
+        // The libraries' sockets are no business of the programs we start.
+        if (ice_) fcntl(IceConnectionNumber(ice_), F_SETFD, FD_CLOEXEC);
         SetProperties();
         return true;
     }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -153,6 +154,7 @@ class X11Session : public ::testing::Test {
 protected:
     void SetUp() override {
         QEL_NEED_SERVER(s, x11test::ServerWithWm);
+        inherited = HandedDown();
         int ids[2], commands[2], reports[2];
         ASSERT_EQ(pipe(ids), 0);
         ASSERT_EQ(pipe(commands), 0);
@@ -227,12 +229,36 @@ protected:
         while ((n = read(report, buf, sizeof buf)) > 0) heard.append(buf, static_cast<std::size_t>(n));
     }
 
+    // The descriptors a started program would get: those without close-on-exec.
+    static std::vector<int> HandedDown() {
+        std::vector<int> v;
+        for (int fd = 3; fd < 1024; ++fd) {
+            int flags = fcntl(fd, F_GETFD);
+            if (flags >= 0 && !(flags & FD_CLOEXEC)) v.push_back(fd);
+        }
+        return v;
+    }
+
     int manager = 0, command = -1, report = -1;
+    std::vector<int> inherited;  // handed down to the test already
     bool installed = false;
     std::unique_ptr<X11Backend> b;
     std::string heard;
     int endSessions = 0;
 };
+
+TEST_F(X11Session, TheBackendsConnectionsAreClosedOnExec) {
+    // The display's and the session manager's connections are the
+    // backend's; a program it starts must hold neither.
+    BackendWindow w = b->CreateWindow(TopLevelDesc{RECT{10, 10, 110, 60}, "Editor"});
+    b->ShowWindow(w, true);
+    ASSERT_TRUE(Heard("R"));  // the session manager has the client
+    std::vector<int> allowed = inherited;
+    allowed.push_back(command);
+    allowed.push_back(report);
+    std::sort(allowed.begin(), allowed.end());
+    EXPECT_EQ(HandedDown(), allowed);
+}
 
 TEST_F(X11Session, TheProgramIsAskedAndItsAnswerGoesBack) {
     BackendWindow w = b->CreateWindow(TopLevelDesc{RECT{10, 10, 110, 60}, "Editor"});
