@@ -6,12 +6,19 @@
 #include "platform/kernel/memory.h"
 #include "platform/types.h"
 
+// The store's count of scoped locks held (lockedmsg.cpp): its OK messages
+// wait until the last is let go.
+void StoreLockTaken();
+void StoreLockReleased();
+
 // GlobalLock of a plain block, undone at scope end or at Unlock(). A block
 // that cannot be locked (0, discarded) answers false; the caller reports it.
 template <class T = char>
 class BlockLock {
 public:
-    explicit BlockLock(HANDLE h) : h_(h), p_(h ? reinterpret_cast<T*>(GlobalLock(h)) : nullptr) {}
+    explicit BlockLock(HANDLE h) : h_(h), p_(h ? reinterpret_cast<T*>(GlobalLock(h)) : nullptr) {
+        if (p_) StoreLockTaken();
+    }
     ~BlockLock() { Unlock(); }
     BlockLock(const BlockLock&) = delete;
     BlockLock& operator=(const BlockLock&) = delete;
@@ -22,8 +29,10 @@ public:
     LPSTR Bytes() const { return reinterpret_cast<LPSTR>(p_); }
 
     void Unlock() {
-        if (p_) GlobalUnlock(h_);
+        if (!p_) return;
+        GlobalUnlock(h_);
         p_ = nullptr;
+        StoreLockReleased();
     }
 
 private:

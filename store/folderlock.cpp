@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "platform/kernel/memory.h"
+#include "store/blocklock.h"
 #include "store/store.h"
 
 FolderLock::FolderLock(HANDLE hDir) : hDir_(hDir) {
     if (hDir_) fprDir_ = reinterpret_cast<DirRec*>(GlobalLock(hDir_));
+    if (fprDir_) StoreLockTaken();
 }
 
 FolderLock::~FolderLock() { Unlock(); }
@@ -95,6 +97,7 @@ void FolderLock::Unlock() {
     fprM_ = nullptr;
     GlobalUnlock(hDir_);
     fprDir_ = nullptr;
+    StoreLockReleased();  // the messages that waited show now
 }
 
 WORD FolderItemCount(HANDLE hDir) {

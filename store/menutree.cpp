@@ -63,20 +63,20 @@ void StoreMessage(HWND hwndOwner, WORD wString, WORD wType) {
         for (const auto& s : StoreStrings())
             if (s.id == wString) lstrcpyn(sz, s.text, sizeof sz);
     }
-    MessageBox(hwndOwner, sz, szProduct, wType);
+    StoreMessageBox(hwndOwner, sz, szProduct, wType);
 }
 
 void MemoryError(WORD wCode, DWORD dwSize) {
     if (wCode == 0) {
-        MessageBox(GetFocus(), szOutOfMemory, szProduct, MB_OK);
+        StoreMessageBox(GetFocus(), szOutOfMemory, szProduct, MB_OK);
         return;
     }
     char szCaption[64];
     wsprintf(szCaption, "%s (%d %ld)", szProduct, static_cast<int>(wCode), static_cast<LONG>(dwSize));
-    MessageBox(GetFocus(), szOutOfMemory, szCaption, MB_OK);
+    StoreMessageBox(GetFocus(), szOutOfMemory, szCaption, MB_OK);
 }
 
-void LockError(LPCSTR szWhat) { MessageBox(MessageOwner(), szWhat, szProduct, MB_OK); }
+void LockError(LPCSTR szWhat) { StoreMessageBox(MessageOwner(), szWhat, szProduct, MB_OK); }
 
 // ---- The open file ---------------------------------------------------------------------
 
@@ -350,7 +350,7 @@ BOOL LoadMenuBlocks(HANDLE hDir) {
 }
 
 // A refused free is told to the window with the focus; the cleanup goes on.
-static void SayFreeFailed(LPCSTR szWhat) { MessageBox(GetFocus(), szWhat, szProduct, MB_OK); }
+static void SayFreeFailed(LPCSTR szWhat) { StoreMessageBox(GetFocus(), szWhat, szProduct, MB_OK); }
 
 static void FreeOrSay(HANDLE& h, LPCSTR szWhat) {
     if (h && GlobalFree(h)) SayFreeFailed(szWhat);

@@ -482,7 +482,7 @@ BOOL MyCopy() {
 
 BOOL MyCut() {
     if (wAnchor == ANCHOR_DISABLED) {
-        MessageBox(MessageOwner(), "MyCut -- wAnchor is DISABLED", "Tessmar", MB_OK);
+        StoreMessageBox(MessageOwner(), "MyCut -- wAnchor is DISABLED", "Tessmar", MB_OK);
         return FALSE;
     }
     if (!MyCopy()) return FALSE;

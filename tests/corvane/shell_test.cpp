@@ -183,6 +183,18 @@ TEST_F(ShellTest, StartupAnswers) {
     }
 }
 
+TEST_F(ShellTest, ATinyMemoryBudgetShowsTheMemoryMessageWithNothingLocked) {
+    // The folder cannot be read into a 1 KB heap: the memory message shows,
+    // and (RunShell checks it in debug builds) no block stays locked while
+    // it does.
+    Cfg("TOUR.CFG", Tour());
+    std::ofstream(Path("tiny.ini")) << "[Qel]\nMemoryBudget=1K\n";
+    RunResult r = Run("dump\nkey RETURN\nwait 100\ndump\nkey RETURN\nwait 100\nquit\n", "TOUR.CFG",
+                      "QEL_WININI='" + Path("tiny.ini") + "'");
+    EXPECT_TRUE(Has(r.out, "text=\"Insufficient memory.  Close other applications and try again.\"")) << r.out;
+    EXPECT_TRUE(Has(r.out, "text=\"Corvane (")) << "the caption with the code and size";
+}
+
 TEST_F(ShellTest, WindowKindsFromTheSettings) {
     struct Case {
         const char* name;

@@ -28,6 +28,8 @@ void StoreTest::SetUp() {
     qel::mem::Reset();
     qel::SetMessageBoxHook([this](HWND, const char* text, const char* caption, WORD type) {
         messages_.push_back({text, caption});
+        // A message box runs a loop of its own: nothing may stay locked.
+        EXPECT_EQ(qel::mem::LockedBlocks().size(), 0u) << "locked while \"" << text << "\" shows";
         return answer_ ? answer_ : qel::DefaultMessageBoxAnswer(type);
     });
     RegisterStoreResources(qel::ThisInstance());
