@@ -46,7 +46,12 @@ BOOL PasswordMatches(LPCSTR szTyped, const BYTE* abScrambled) {
     // scramble to a zero byte; compared only up to it, any entry that shares
     // the letters before it would pass.
     static const BYTE abNone[PASSWORD_FIELD] = {};
-    return std::memcmp(abWork, abScrambled ? abScrambled : abNone, PASSWORD_FIELD - 1) == 0;
+    const BOOL fMatch = std::memcmp(abWork, abScrambled ? abScrambled : abNone, PASSWORD_FIELD - 1) == 0;
+    // Neither copy of what was typed outlives the check, as PasswordBuf
+    // does not outlive the prompt (a wipe the compiler may not drop).
+    explicit_bzero(abPlain, sizeof abPlain);
+    explicit_bzero(abWork, sizeof abWork);
+    return fMatch;
 }
 
 LONG EDITSUBCLASS(HWND hwnd, WORD message, WORD wParam, LONG lParam) {

@@ -33,6 +33,7 @@ void StorePassword(LPCSTR szPlain, BYTE* abField) {
     }
     ScramblePassword(plain, abField);
     abField[15] = 0;
+    explicit_bzero(plain, sizeof plain);  // no plain copy stays on the stack
 }
 
 void ShowPassword(const BYTE* abField, LPSTR szPlain) {
@@ -44,4 +45,5 @@ void ShowPassword(const BYTE* abField, LPSTR szPlain) {
     UnscramblePassword(abField, plain);
     std::memcpy(szPlain, plain, 15);
     szPlain[15] = 0;
+    explicit_bzero(plain, sizeof plain);
 }

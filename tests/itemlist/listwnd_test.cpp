@@ -3,8 +3,10 @@
 // twelve rows with four visible, and selection keys of either case.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -262,6 +264,64 @@ TEST(ItemPasswordCheck, EveryScrambledByteCounts) {
     // A block of zeros (no password) matches no entry, not even an empty one.
     const BYTE abZero[PASSWORD_FIELD] = {};
     EXPECT_FALSE(PasswordMatches("", abZero));
+}
+
+// The bytes of [lo, hi) hold secret; read as plain bytes, also where the
+// sanitizer keeps the frames that have returned poisoned.
+__attribute__((no_sanitize_address)) bool Holds(const unsigned char* lo, const unsigned char* hi,
+                                                 const std::string& secret) {
+    for (const unsigned char* p = lo; p + secret.size() <= hi; ++p) {
+        std::size_t i = 0;
+        while (i < secret.size() && p[i] == static_cast<unsigned char>(secret[i])) ++i;
+        if (i == secret.size()) return true;
+    }
+    return false;
+}
+
+// Runs fn on a thread whose stack is the test's own buffer, then answers
+// whether secret is left in the part of it that fn's frames used.
+bool LeftOnTheStack(void (*fn)(), const std::string& secret) {
+    struct Run {
+        void (*fn)();
+        const std::string* secret;
+        const unsigned char* lo;
+        bool found;
+    };
+    std::vector<unsigned char> stack(256 * 1024, 0);
+    Run run{fn, &secret, stack.data(), false};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstack(&attr, stack.data(), stack.size());
+    pthread_t t;
+    EXPECT_EQ(pthread_create(&t, &attr, [](void* p) -> void* {
+        auto* r = static_cast<Run*>(p);
+        r->fn();
+        unsigned char here = 0;
+        r->found = Holds(r->lo, &here, *r->secret);  // below this frame: fn's, returned
+        return nullptr;
+    }, &run), 0);
+    pthread_join(t, nullptr);
+    pthread_attr_destroy(&attr);
+    return run.found;
+}
+
+constexpr char kTyped[] = "Zq7#Pw-typed";
+std::vector<BYTE> gStored;
+BYTE gField[PASSWORD_FIELD];
+void CheckTyped() { EXPECT_FALSE(PasswordMatches(kTyped, gStored.data())); }
+void StoreTyped() { StorePassword(kTyped, gField); }
+
+TEST(ItemPasswordCheck, NoCopyOfWhatWasTypedStaysOnTheStack) {
+    // Neither the plain text nor its scrambled form (which gives it away).
+    gStored = Stored("Other");
+    BYTE plain[15] = {}, scrambled[15];
+    std::memcpy(plain, kTyped, sizeof kTyped - 1);
+    ScramblePassword(plain, scrambled);
+    const std::string typed(kTyped, sizeof kTyped - 1);
+    EXPECT_FALSE(LeftOnTheStack(CheckTyped, typed));
+    EXPECT_FALSE(LeftOnTheStack(CheckTyped, std::string(reinterpret_cast<char*>(scrambled), 8)));
+    // Nor does storing a password, as the editor does.
+    EXPECT_FALSE(LeftOnTheStack(StoreTyped, typed));
 }
 
 // The help table as a modeless window, so that its repaints can be seen.
