@@ -3,7 +3,7 @@
 qel_packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev
-  libx11-dev libxext-dev libxfixes-dev libxdamage-dev libxtst-dev libsm-dev libfreetype-dev libfontconfig-dev libpng-dev libncurses-dev
+  libx11-dev libxext-dev libxfixes-dev libxrender-dev libxdamage-dev libxtst-dev libsm-dev libfreetype-dev libfontconfig-dev libpng-dev libncurses-dev
   nlohmann-json3-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb openbox xdotool x11-apps x11-utils

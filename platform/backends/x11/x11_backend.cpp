@@ -1,7 +1,8 @@
 // The X11 backend: opening the display and setting the backend up (scale,
-// shared memory, input method, the wake pipe, SIGTERM, the session manager),
-// closing it, and what the other files share: atoms, our windows by id and by
-// X window, and whether a window manager runs.
+// how to present, the wake pipe, SIGTERM, the session manager; the input
+// method and the arrow cursor once a window shows), closing it, and what the
+// other files share: atoms, our windows by id and by X window, and whether a
+// window manager runs.
 #include "platform/backends/x11/x11_backend.h"
 
 #include "platform/backends/x11/x11_keys.h"
@@ -31,6 +32,16 @@ DWORD Ticks() { return GetCurrentTime(); }
 int g_lastXError = 0;
 
 namespace {
+
+// The atoms the backend uses, asked for in one round trip at start.
+constexpr const char* kAtomNames[] = {
+    "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "UTF8_STRING", "_MOTIF_WM_HINTS",
+    "_NET_WM_PING", "_NET_WM_PID", "_NET_WM_NAME", "_NET_WM_ICON_NAME", "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE",
+    "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_HIDDEN",
+    "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING",
+    "_NET_ACTIVE_WINDOW", "_NET_RESTACK_WINDOW", "_NET_WM_MOVERESIZE", "_NET_WM_USER_TIME",
+};
 
 // Errors on other clients' windows (gone between two requests) are normal;
 // the handler only records them so that a caller can tell.
@@ -71,25 +82,24 @@ X11Backend::X11Backend(Display* dpy) : dpy_(dpy) {
     // A scale that leaves no screen at all is no use.
     while (scale_ > 1 && (physW_ / scale_ < 320 || physH_ / scale_ < 200)) --scale_;
 
-    int major, minor;
-    Bool pixmaps;
-    shmAvailable_ = XShmQueryVersion(dpy_, &major, &minor, &pixmaps) &&
-                    std::getenv("QEL_X11_NOSHM") == nullptr;
+    std::vector<char*> names;
+    for (const char* n : kAtomNames) names.push_back(const_cast<char*>(n));
+    std::vector<Atom> atoms(names.size());
+    if (XInternAtoms(dpy_, names.data(), static_cast<int>(names.size()), False, atoms.data()))
+        for (std::size_t i = 0; i < names.size(); ++i) atoms_[names[i]] = atoms[i];
 
-    Bool supported = False;
-    detectableRepeat_ = XkbSetDetectableAutoRepeat(dpy_, True, &supported) && supported;
+    ChooseMode();
 
-    XSetLocaleModifiers("");
-    xim_ = XOpenIM(dpy_, nullptr, nullptr, nullptr);
-
-    gc_ = XCreateGC(dpy_, root_, 0, nullptr);
-    arrow_ = XCreateFontCursor(dpy_, XC_left_ptr);
+    XGCValues gv{};
+    gv.graphics_exposures = False;  // copies from our pixmaps expose nothing
+    gc_ = XCreateGC(dpy_, root_, GCGraphicsExposures, &gv);
     char zero[4]{};
     Pixmap empty = XCreateBitmapFromData(dpy_, root_, zero, 1, 1);
     XColor black{};
     blank_ = XCreatePixmapCursor(dpy_, empty, empty, &black, &black, 0, 0);
     XFreePixmap(dpy_, empty);
-    current_ = arrow_;
+    char host[256]{};
+    if (gethostname(host, sizeof host - 1) == 0) hostName_ = host;
 
     if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe_[0] = wakePipe_[1] = -1;
     // The session's end arrives as SIGTERM; take it unless someone else has.
@@ -118,22 +128,43 @@ X11Backend::~X11Backend() {
         XUngrabKeyboard(dpy_, CurrentTime);
         XUngrabPointer(dpy_, CurrentTime);
     }
-    overlayImage_.Release();
+    ReleaseCanvas(overlayCanvas_);
     if (overlay_) XDestroyWindow(dpy_, overlay_);
     for (auto& [id, xic] : xics_) XDestroyIC(xic);
     for (auto& [id, w] : windows_) {
-        w.image.Release();
+        ReleaseCanvas(w.canvas);
         XDestroyWindow(dpy_, w.xw);
     }
     windows_.clear();
     for (auto& [k, c] : cursorCache_) XFreeCursor(dpy_, c);
-    XFreeCursor(dpy_, arrow_);
+    if (arrow_) XFreeCursor(dpy_, arrow_);
     XFreeCursor(dpy_, blank_);
     XFreeGC(dpy_, gc_);
     if (xim_) XCloseIM(xim_);
     XCloseDisplay(dpy_);
     for (int fd : wakePipe_)
         if (fd >= 0) close(fd);
+}
+
+void X11Backend::LateSetup() {
+    if (lateDone_) return;
+    lateDone_ = true;
+    Bool supported = False;
+    detectableRepeat_ = XkbSetDetectableAutoRepeat(dpy_, True, &supported) && supported;
+    XSetLocaleModifiers("");
+    xim_ = XOpenIM(dpy_, nullptr, nullptr, nullptr);
+    if (xim_)
+        for (auto& [id, w] : windows_) CreateInputContext(id);
+    if (!current_) {
+        current_ = Arrow();
+        ApplyCursor();
+    }
+    XFlush(dpy_);
+}
+
+::Cursor X11Backend::Arrow() {
+    if (!arrow_) arrow_ = XCreateFontCursor(dpy_, XC_left_ptr);
+    return arrow_;
 }
 
 Atom X11Backend::AtomOf(const char* name) {
@@ -167,15 +198,50 @@ RECT X11Backend::LogicalRect(int x, int y, int width, int height) const {
 }
 
 bool X11Backend::HasWindowManager() {
-    auto check = CardinalList(root_, AtomOf("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW);
-    if (check.empty()) return false;
-    auto self = CardinalList(static_cast<::Window>(check[0]), AtomOf("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW);
-    return !self.empty() && self[0] == check[0];
+    // A change of the root's properties may be waiting in the queue unread.
+    XEvent e;
+    XCheckIfEvent(dpy_, &e, NoteRootChange, reinterpret_cast<XPointer>(this));
+    if (wmRuns_) return *wmRuns_;
+    Atom checkAtom = AtomOf("_NET_SUPPORTING_WM_CHECK");
+    auto check = CardinalList(root_, checkAtom, XA_WINDOW);
+    bool runs = false;
+    if (!check.empty()) {
+        auto self = CardinalList(static_cast<::Window>(check[0]), checkAtom, XA_WINDOW);
+        runs = !self.empty() && self[0] == check[0];
+    }
+    if (runs && wmCheck_ != static_cast<::Window>(check[0])) {
+        // The check window goes with the window manager: its end is news too.
+        wmCheck_ = static_cast<::Window>(check[0]);
+        g_lastXError = 0;
+        XSelectInput(dpy_, wmCheck_, StructureNotifyMask);
+    }
+    wmRuns_ = runs;
+    return runs;
+}
+
+Bool X11Backend::NoteRootChange(Display*, XEvent* e, XPointer self) {
+    auto* b = reinterpret_cast<X11Backend*>(self);
+    b->ForgetRootState(*e);
+    return False;  // only looked at: it stays in the queue for Translate
+}
+
+void X11Backend::ForgetRootState(const XEvent& e) {
+    if (e.type == PropertyNotify && e.xproperty.window == root_) {
+        if (e.xproperty.atom == AtomOf("_NET_SUPPORTING_WM_CHECK")) wmRuns_.reset();
+        if (e.xproperty.atom == AtomOf("_NET_SUPPORTED")) netSupported_.reset();
+    } else if (e.type == DestroyNotify && wmCheck_ && e.xdestroywindow.window == wmCheck_) {
+        wmRuns_.reset();
+        netSupported_.reset();
+        wmCheck_ = 0;
+    }
 }
 
 bool X11Backend::Supported(const char* atom) {
-    auto supported = CardinalList(root_, AtomOf("_NET_SUPPORTED"), XA_ATOM);
-    return std::find(supported.begin(), supported.end(), static_cast<long>(AtomOf(atom))) != supported.end();
+    XEvent e;
+    XCheckIfEvent(dpy_, &e, NoteRootChange, reinterpret_cast<XPointer>(this));
+    if (!netSupported_) netSupported_ = CardinalList(root_, AtomOf("_NET_SUPPORTED"), XA_ATOM);
+    return std::find(netSupported_->begin(), netSupported_->end(), static_cast<long>(AtomOf(atom))) !=
+           netSupported_->end();
 }
 
 void X11Backend::Beep() {

@@ -56,7 +56,7 @@ void X11Backend::ApplyCursor() {
 }
 
 void X11Backend::SetCursor(const CursorImage* image) {
-    ::Cursor c = image ? CursorFor(*image) : arrow_;
+    ::Cursor c = image ? CursorFor(*image) : Arrow();
     if (c == current_) return;
     current_ = c;
     ApplyCursor();

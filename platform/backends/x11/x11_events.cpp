@@ -174,6 +174,11 @@ void X11Backend::TranslateKey(XKeyEvent& k, bool press, BackendWindow w) {
 }
 
 void X11Backend::Translate(XEvent& e) {
+    ForgetRootState(e);
+    if (e.type == shmCompletion_) {
+        ImageDone(e);
+        return;
+    }
     switch (e.type) {
     case KeyPress:
     case KeyRelease: {
@@ -289,17 +294,17 @@ void X11Backend::Translate(XEvent& e) {
         ::Window xw = e.xexpose.window;
         if (xw == overlay_) {
             if (overlayShown_)
-                ShowImage(overlay_, overlayImage_, e.xexpose.x, e.xexpose.y, e.xexpose.width,
-                          e.xexpose.height);
+                ShowCanvas(overlay_, overlayCanvas_, e.xexpose.x, e.xexpose.y, e.xexpose.width,
+                           e.xexpose.height);
             return;
         }
         BackendWindow w = FromX(xw);
         Win* win = Find(w);
         if (!win) return;
-        if (win->image.get()) {
+        onScreen_ = true;
+        if (win->canvas.filled) {
             // We keep the window's pixels: show them again without asking.
-            ShowImage(xw, win->image, e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height);
-            if (win->image.shm()) XSync(dpy_, False);
+            ShowCanvas(xw, win->canvas, e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height);
             return;
         }
         BackendEvent ev;
@@ -423,6 +428,11 @@ bool X11Backend::WaitEvent(BackendEvent& ev, std::optional<DWORD> deadlineMs) {
         for (const PendingStart& p : starts_) {
             int left = std::max<std::int32_t>(0, static_cast<std::int32_t>(p.deadline - now)) + 1;
             timeout = timeout < 0 ? left : std::min(timeout, left);
+        }
+        // Idle with a window on the screen: the set-up that could wait.
+        if (!lateDone_ && onScreen_) {
+            LateSetup();
+            continue;
         }
         XFlush(dpy_);
         pollfd fds[3] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wakePipe_[0], POLLIN, 0},

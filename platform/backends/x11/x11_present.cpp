@@ -1,7 +1,10 @@
-// Pixels on the screen: each window's image (shared memory where the server
-// offers it) filled from its surface at the scale and shown where it changed,
-// and the full-screen overlay of the screen DC with the grabs that hold the
-// input while it shows.
+// Pixels on the screen. Where the server has RENDER, each window keeps a
+// pixmap of its logical size on the server: the program sends logical pixels
+// only, straight from its surface, and the server scales them onto the window
+// and answers exposures by itself (at scale 1 a plain copy does). Elsewhere,
+// each window's image is made here at the scale (shared memory where the
+// server offers it). And the full-screen overlay of the screen DC, with the
+// grabs that hold the input while it shows.
 #include "platform/backends/x11/x11_private.h"
 
 #include <sys/ipc.h>
@@ -89,20 +92,196 @@ bool Image::Resize(Display* dpy, Visual* visual, int depth, bool useShm, int w, 
 
 // ---- Presenting -------------------------------------------------------------
 
+namespace {
+
+bool HostLittleEndian() {
+    std::uint32_t one = 1;
+    unsigned char c;
+    std::memcpy(&c, &one, 1);
+    return c == 1;
+}
+
+// The logical rectangle r held to the surface and the canvas.
+bool ClipTo(const RECT& r, int w, int h, int& l, int& t, int& rr, int& b) {
+    l = std::max<int>(0, r.left);
+    t = std::max<int>(0, r.top);
+    rr = std::min<int>(r.right, w);
+    b = std::min<int>(r.bottom, h);
+    return l < rr && t < b;
+}
+
+}  // namespace
+
+void X11Backend::ChooseMode() {
+    // The surface's pixels (0x00RRGGBB words) go to the server as they are
+    // when its format for our depth is that too.
+    bool direct = false;
+    int n = 0;
+    if (XPixmapFormatValues* f = XListPixmapFormats(dpy_, &n)) {
+        for (int i = 0; i < n; ++i)
+            if (f[i].depth == depth_ && f[i].bits_per_pixel == 32) direct = true;
+        XFree(f);
+    }
+    direct = direct && visual_->red_mask == 0xFF0000 && visual_->green_mask == 0xFF00 &&
+             visual_->blue_mask == 0xFF && (ImageByteOrder(dpy_) == LSBFirst) == HostLittleEndian();
+    const bool forceImage = std::getenv("QEL_X11_NORENDER") != nullptr;
+    int event, error;
+    if (direct && !forceImage && scale_ == 1) {
+        mode_ = PresentMode::Copy;
+    } else if (direct && !forceImage && XRenderQueryExtension(dpy_, &event, &error) &&
+               (renderFormat_ = XRenderFindVisualFormat(dpy_, visual_)) != nullptr) {
+        mode_ = PresentMode::Render;
+    } else {
+        mode_ = PresentMode::Image;
+        int major, minor;
+        Bool pixmaps;
+        shmAvailable_ = std::getenv("QEL_X11_NOSHM") == nullptr &&
+                        XShmQueryVersion(dpy_, &major, &minor, &pixmaps);
+        if (shmAvailable_) shmCompletion_ = XShmGetEventBase(dpy_) + ShmCompletion;
+    }
+}
+
+bool X11Backend::MakeCanvas(::Window xw, Canvas& c, int w, int h) {
+    if (c.width == w && c.height == h) return false;
+    ReleaseCanvas(c);
+    if (w <= 0 || h <= 0) return false;
+    if (mode_ == PresentMode::Image) {
+        if (!c.image.Resize(dpy_, visual_, depth_, shmAvailable_, w * scale_, h * scale_)) return false;
+    } else {
+        c.pixmap = XCreatePixmap(dpy_, root_, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                 static_cast<unsigned>(depth_));
+        if (mode_ == PresentMode::Render) {
+            c.source = XRenderCreatePicture(dpy_, c.pixmap, renderFormat_, 0, nullptr);
+            XTransform t{{{XDoubleToFixed(1.0 / scale_), 0, 0},
+                          {0, XDoubleToFixed(1.0 / scale_), 0},
+                          {0, 0, XDoubleToFixed(1)}}};
+            XRenderSetPictureTransform(dpy_, c.source, &t);
+            XRenderSetPictureFilter(dpy_, c.source, FilterNearest, nullptr, 0);
+            c.target = XRenderCreatePicture(dpy_, xw, renderFormat_, 0, nullptr);
+        }
+    }
+    c.width = w;
+    c.height = h;
+    return true;
+}
+
+void X11Backend::ReleaseCanvas(Canvas& c) {
+    if (c.target) XRenderFreePicture(dpy_, c.target);
+    if (c.source) XRenderFreePicture(dpy_, c.source);
+    if (c.pixmap) XFreePixmap(dpy_, c.pixmap);
+    c.target = c.source = 0;
+    c.pixmap = 0;
+    c.image.Release();
+    c.width = c.height = 0;
+    c.filled = false;
+}
+
+void X11Backend::FillCanvas(Canvas& c, const Surface& s, const RECT& r) {
+    int l, t, rr, b;
+    if (!ClipTo(r, std::min(s.width, c.width), std::min(s.height, c.height), l, t, rr, b)) return;
+    if (mode_ == PresentMode::Image) {
+        AwaitImage(c.image);
+        BlitScaled(c.image, s, MakeRect(l, t, rr, b));
+        return;
+    }
+    // The surface itself, seen as an image: no copy on this side.
+    XImage xi{};
+    xi.width = s.width;
+    xi.height = s.height;
+    xi.format = ZPixmap;
+    xi.data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(s.pixels.data()));
+    xi.byte_order = ImageByteOrder(dpy_);
+    xi.bitmap_unit = 32;
+    xi.bitmap_bit_order = BitmapBitOrder(dpy_);
+    xi.bitmap_pad = 32;
+    xi.depth = depth_;
+    xi.bytes_per_line = s.width * 4;
+    xi.bits_per_pixel = 32;
+    xi.red_mask = visual_->red_mask;
+    xi.green_mask = visual_->green_mask;
+    xi.blue_mask = visual_->blue_mask;
+    if (!XInitImage(&xi)) return;
+    XPutImage(dpy_, c.pixmap, gc_, &xi, l, t, l, t, static_cast<unsigned>(rr - l), static_cast<unsigned>(b - t));
+}
+
+void X11Backend::ShowCanvas(::Window xw, Canvas& c, int x, int y, int w, int h) {
+    x = std::max(0, x);
+    y = std::max(0, y);
+    w = std::min(w, c.width * scale_ - x);
+    h = std::min(h, c.height * scale_ - y);
+    if (w <= 0 || h <= 0 || !c.filled) return;
+    const auto uw = static_cast<unsigned>(w), uh = static_cast<unsigned>(h);
+    switch (mode_) {
+    case PresentMode::Render:
+        // The source is seen at the scale: its coordinates are the window's.
+        XRenderComposite(dpy_, PictOpSrc, c.source, None, c.target, x, y, 0, 0, x, y, uw, uh);
+        break;
+    case PresentMode::Copy:
+        XCopyArea(dpy_, c.pixmap, xw, gc_, x, y, uw, uh, x, y);
+        break;
+    case PresentMode::Image:
+        if (c.image.shm()) {
+            XShmPutImage(dpy_, xw, gc_, c.image.get(), x, y, x, y, uw, uh, True);
+            ++c.image.pending;
+        } else {
+            XPutImage(dpy_, xw, gc_, c.image.get(), x, y, x, y, uw, uh);
+        }
+        break;
+    }
+}
+
+void X11Backend::PresentCanvas(::Window xw, Canvas& c, const Surface& s, const std::vector<RECT>& dirty,
+                               bool show) {
+    std::vector<RECT> rects = dirty;
+    // A new canvas holds nothing yet: all of it must come from the surface.
+    if (MakeCanvas(xw, c, s.width, s.height) || !c.filled) rects = {MakeRectClamped(0, 0, s.width, s.height)};
+    if (!c.width) return;
+    for (const RECT& r : rects) FillCanvas(c, s, r);
+    c.filled = true;
+    if (show) {
+        for (const RECT& r : rects)
+            ShowCanvas(xw, c, r.left * scale_, r.top * scale_, (r.right - r.left) * scale_,
+                       (r.bottom - r.top) * scale_);
+    }
+    // Nothing waits for the server: a put has taken the pixels with it, and
+    // shared memory is written again only after the server said it is done.
+    XFlush(dpy_);
+}
+
+void X11Backend::AwaitImage(Image& img) {
+    if (img.pending <= 0) return;
+    struct Want {
+        int type;
+        ShmSeg seg;
+    } want{shmCompletion_, img.segment()};
+    auto match = [](Display*, XEvent* e, XPointer p) -> Bool {
+        auto* w = reinterpret_cast<Want*>(p);
+        return e->type == w->type && reinterpret_cast<XShmCompletionEvent*>(e)->shmseg == w->seg;
+    };
+    while (img.pending > 0) {
+        XEvent e;
+        XIfEvent(dpy_, &e, match, reinterpret_cast<XPointer>(&want));
+        --img.pending;
+    }
+}
+
+void X11Backend::ImageDone(const XEvent& e) {
+    ShmSeg seg = reinterpret_cast<const XShmCompletionEvent&>(e).shmseg;
+    auto done = [seg](Image& img) {
+        if (img.shm() && img.segment() == seg && img.pending > 0) --img.pending;
+    };
+    done(overlayCanvas_.image);
+    for (auto& [id, w] : windows_) done(w.canvas.image);
+}
+
 void X11Backend::BlitScaled(Image& img, const Surface& s, const RECT& rIn) {
     XImage* xi = img.get();
     int l = std::max<int>(0, rIn.left), t = std::max<int>(0, rIn.top);
     int r = std::min<int>({rIn.right, s.width, img.width() / scale_});
     int b = std::min<int>({rIn.bottom, s.height, img.height() / scale_});
     if (l >= r || t >= b) return;
-    const bool hostLittle = [] {
-        std::uint32_t one = 1;
-        unsigned char c;
-        std::memcpy(&c, &one, 1);
-        return c == 1;
-    }();
     bool fast = xi->bits_per_pixel == 32 && xi->red_mask == 0xFF0000 && xi->green_mask == 0xFF00 &&
-                xi->blue_mask == 0xFF && (xi->byte_order == LSBFirst) == hostLittle;
+                xi->blue_mask == 0xFF && (xi->byte_order == LSBFirst) == HostLittleEndian();
     const int k = scale_;
     for (int y = t; y < b; ++y) {
         const std::uint32_t* src = s.Row(y);
@@ -136,38 +315,10 @@ void X11Backend::BlitScaled(Image& img, const Surface& s, const RECT& rIn) {
     }
 }
 
-void X11Backend::ShowImage(::Window xw, Image& img, int x, int y, int w, int h) {
-    x = std::max(0, x);
-    y = std::max(0, y);
-    w = std::min(w, img.width() - x);
-    h = std::min(h, img.height() - y);
-    if (w <= 0 || h <= 0) return;
-    if (img.shm())
-        XShmPutImage(dpy_, xw, gc_, img.get(), x, y, x, y, static_cast<unsigned>(w),
-                     static_cast<unsigned>(h), False);
-    else
-        XPutImage(dpy_, xw, gc_, img.get(), x, y, x, y, static_cast<unsigned>(w),
-                  static_cast<unsigned>(h));
-}
-
 void X11Backend::Present(BackendWindow w, const Surface& s, const std::vector<RECT>& dirty) {
     Win* win = Find(w);
     if (!win || s.width <= 0 || s.height <= 0) return;
-    bool fresh = win->image.width() != s.width * scale_ || win->image.height() != s.height * scale_;
-    if (!win->image.Resize(dpy_, visual_, depth_, shmAvailable_, s.width * scale_, s.height * scale_))
-        return;
-    std::vector<RECT> rects = dirty;
-    // A new image holds nothing yet: all of it must come from the surface.
-    if (fresh) rects = {MakeRectClamped(0, 0, s.width, s.height)};
-    for (const RECT& r : rects) BlitScaled(win->image, s, r);
-    if (win->visible) {
-        for (const RECT& r : rects)
-            ShowImage(win->xw, win->image, r.left * scale_, r.top * scale_,
-                      (r.right - r.left) * scale_, (r.bottom - r.top) * scale_);
-    }
-    // The server must have read shared memory before we draw into it again.
-    if (win->image.shm()) XSync(dpy_, False);
-    else XFlush(dpy_);
+    PresentCanvas(win->xw, win->canvas, s, dirty, win->visible);
 }
 
 // ---- The screen overlay -----------------------------------------------------
@@ -203,27 +354,18 @@ void X11Backend::PresentScreen(const Surface& s, const std::vector<RECT>& dirty)
                                  CopyFromParent, CWOverrideRedirect | CWBackPixel | CWCursor | CWEventMask, &a);
         XStoreName(dpy_, overlay_, "screen");
     }
-    bool fresh = overlayImage_.width() != s.width * scale_ || overlayImage_.height() != s.height * scale_;
-    if (!overlayImage_.Resize(dpy_, visual_, depth_, shmAvailable_, s.width * scale_, s.height * scale_))
-        return;
-    std::vector<RECT> rects = dirty;
-    if (fresh) rects = {MakeRectClamped(0, 0, s.width, s.height)};
-    for (const RECT& r : rects) BlitScaled(overlayImage_, s, r);
     overlayRaises_ = 0;
     if (overlayShown_ && overlayObscured_) RaiseOverlay();
     if (!overlayShown_) {
         XMapRaised(dpy_, overlay_);
         overlayShown_ = true;
         overlayObscured_ = false;
-        // Shown anew: everything, not only what changed.
-        rects = {MakeRectClamped(0, 0, s.width, s.height)};
+        // What it held when it last showed is not what the screen DC has now.
+        overlayCanvas_.filled = false;
     }
     GrabForOverlay();
-    for (const RECT& r : rects)
-        ShowImage(overlay_, overlayImage_, r.left * scale_, r.top * scale_,
-                  (r.right - r.left) * scale_, (r.bottom - r.top) * scale_);
-    if (overlayImage_.shm()) XSync(dpy_, False);
-    else XFlush(dpy_);
+    // Shown anew, its window is exposed: everything shows then.
+    PresentCanvas(overlay_, overlayCanvas_, s, dirty, true);
 }
 
 void X11Backend::RaiseOverlay() {

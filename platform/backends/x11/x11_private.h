@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrender.h>
 
 // Two more Xlib macros that name members of the backend interface.
 namespace qel::x11 {
@@ -48,7 +49,8 @@ constexpr long kWmStateNormal = 1, kWmStateIconic = 3;
 constexpr int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // A client-side image of a window in screen pixels (scaled), shared with the
-// server through MIT-SHM where it can.
+// server through MIT-SHM where it can. A put from shared memory is done when
+// the server says so (ShmCompletion); until then the image is not written.
 class Image {
 public:
     Image() = default;
@@ -60,8 +62,11 @@ public:
     void Release();
     XImage* get() const { return image_; }
     bool shm() const { return shmAttached_; }
+    ShmSeg segment() const { return info_.shmseg; }
     int width() const { return width_; }
     int height() const { return height_; }
+    // Shared-memory puts the server has not finished yet.
+    int pending = 0;
 
 private:
     Display* dpy_ = nullptr;
@@ -69,6 +74,25 @@ private:
     XShmSegmentInfo info_{};
     bool shmAttached_ = false;
     int width_ = 0, height_ = 0;
+};
+
+// How pixels reach the screen, chosen once for the display.
+enum class PresentMode {
+    Render,  // logical pixels into a pixmap on the server, scaled onto the window by RENDER
+    Copy,    // the same at scale 1, copied onto the window
+    Image,   // the scaled picture made here (no RENDER, or pixels of another format)
+};
+
+// What one of our windows (or the screen overlay) shows, kept so that an
+// exposure is answered without the platform: on the server (a pixmap of the
+// logical size) or here (an image at the screen's scale).
+struct Canvas {
+    int width = 0, height = 0;  // logical pixels
+    bool filled = false;        // holds the surface's pixels (a new pixmap holds garbage)
+    Pixmap pixmap = 0;
+    Picture source = 0;         // the pixmap, seen at the scale (Render)
+    Picture target = 0;         // the window (Render)
+    Image image;                // PresentMode::Image
 };
 
 class X11Backend final : public Backend {
@@ -121,8 +145,11 @@ public:
     int scale() const { return scale_; }
     ::Window XWindowOf(BackendWindow w) const;
     ::Window OverlayWindow() const { return overlayShown_ ? overlay_ : 0; }
-    bool UsesShm() const { return shmAvailable_; }
-    // Whether an EWMH window manager runs (checked again on each call).
+    PresentMode Mode() const { return mode_; }
+    // Client-side images go through shared memory (PresentMode::Image only).
+    bool UsesShm() const { return mode_ == PresentMode::Image && shmAvailable_; }
+    // Whether an EWMH window manager runs; known from the root's properties
+    // and asked again when they change.
     bool HasWindowManager();
 
 private:
@@ -131,6 +158,7 @@ private:
         RECT rect{};                       // as the platform last set or was told
         std::string title;
         BackendWindow owner = 0;
+        long eventMask = 0;                // what we selected on it, before the input method's
         bool dialog = false;
         bool visible = false;
         bool inputEnabled = true;
@@ -142,7 +170,7 @@ private:
         // in order; until they have come, what the properties say is not news.
         std::deque<Atom> awaiting;
         unsigned long requestSerial = 0;     // events from before the request say nothing of it
-        Image image;
+        Canvas canvas;
     };
     struct PendingStart {
         int pid;
@@ -153,6 +181,10 @@ private:
 
     // x11_backend.cpp: atoms, our windows, the window manager.
     Atom AtomOf(const char* name);
+    // What waits until the first window is on the screen: the input method,
+    // the arrow cursor, detectable key repeat.
+    void LateSetup();
+    ::Cursor Arrow();
     Win* Find(BackendWindow w);
     const Win* Find(BackendWindow w) const;
     BackendWindow FromX(::Window xw) const;
@@ -160,8 +192,13 @@ private:
     RECT LogicalRect(int x, int y, int width, int height) const;
     // The window manager says it supports this _NET_ atom (_NET_SUPPORTED).
     bool Supported(const char* atom);
+    // A root property change or the check window's end: the answers above
+    // are asked again.
+    static Bool NoteRootChange(Display*, XEvent* e, XPointer self);
+    void ForgetRootState(const XEvent& e);
 
     // x11_window.cpp: properties, states, stacking, the capture.
+    void CreateInputContext(BackendWindow id);
     std::optional<long> CardinalProperty(::Window xw, Atom prop);
     std::vector<long> CardinalList(::Window xw, Atom prop, Atom type);
     int PidOf(::Window xw);
@@ -174,9 +211,20 @@ private:
     BackendWindow ModalAbove(BackendWindow w) const;
     void GrabForCapture();
 
-    // x11_present.cpp: images and the screen overlay.
+    // x11_present.cpp: canvases, images and the screen overlay.
+    void ChooseMode();
+    // Makes c hold a w x h surface for window xw; true when it was made anew.
+    bool MakeCanvas(::Window xw, Canvas& c, int w, int h);
+    void ReleaseCanvas(Canvas& c);
+    // Takes the surface's pixels of logical rectangle r.
+    void FillCanvas(Canvas& c, const Surface& s, const RECT& r);
+    // Shows the canvas on xw where it covers screen pixels x, y, w, h.
+    void ShowCanvas(::Window xw, Canvas& c, int x, int y, int w, int h);
+    // Surface to canvas, and onto the window when it shows.
+    void PresentCanvas(::Window xw, Canvas& c, const Surface& s, const std::vector<RECT>& dirty, bool show);
     void BlitScaled(Image& img, const Surface& s, const RECT& r);
-    void ShowImage(::Window xw, Image& img, int x, int y, int w, int h);
+    void AwaitImage(Image& img);
+    void ImageDone(const XEvent& e);
     void GrabForOverlay();
     void RaiseOverlay();
 
@@ -209,6 +257,15 @@ private:
     int physW_, physH_;
     int scale_ = 1;
     bool shmAvailable_ = false;
+    int shmCompletion_ = -1;               // the ShmCompletion event's type
+    PresentMode mode_ = PresentMode::Image;
+    XRenderPictFormat* renderFormat_ = nullptr;
+    bool lateDone_ = false;
+    bool onScreen_ = false;                // a window of ours has been shown on the screen
+    std::optional<bool> wmRuns_;           // HasWindowManager's answer until the root's properties change
+    ::Window wmCheck_ = 0;                 // the window manager's check window, watched for its end
+    std::optional<std::vector<long>> netSupported_;
+    std::string hostName_;
     XIM xim_ = nullptr;
     std::map<BackendWindow, XIC> xics_;
     int wakePipe_[2] = {-1, -1};
@@ -225,7 +282,7 @@ private:
     bool overlayObscured_ = false;  // something was put over it since it was last raised
     int overlayRaises_ = 0;         // raises since the last present: two programs that both
                                     // want the top must not trade it without end
-    Image overlayImage_;
+    Canvas overlayCanvas_;
     bool grabbed_ = false;
     GC gc_ = nullptr;
     BackendWindow active_ = 0;

@@ -134,10 +134,10 @@ BackendWindow X11Backend::CreateWindow(const TopLevelDesc& desc) {
     long pid = getpid();
     XChangeProperty(dpy_, xw, AtomOf("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&pid), 1);
-    char host[256]{};
-    if (gethostname(host, sizeof host - 1) == 0)
+    if (!hostName_.empty())
         XChangeProperty(dpy_, xw, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(host), static_cast<int>(std::strlen(host)));
+                        reinterpret_cast<const unsigned char*>(hostName_.data()),
+                        static_cast<int>(hostName_.size()));
     XClassHint ch;
     std::string res = program_invocation_short_name ? program_invocation_short_name : "qel";
     ch.res_name = res.data();
@@ -168,19 +168,24 @@ BackendWindow X11Backend::CreateWindow(const TopLevelDesc& desc) {
     Atom type = AtomOf(desc.dialog ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
     XChangeProperty(dpy_, xw, AtomOf("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&type), 1);
-    if (xim_) {
-        XIC xic = XCreateIC(xim_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                            XNClientWindow, xw, XNFocusWindow, xw, nullptr);
-        if (xic) {
-            long filter = 0;
-            XGetICValues(xic, XNFilterEvents, &filter, nullptr);
-            XSelectInput(dpy_, xw, a.event_mask | filter);
-            xics_[id] = xic;
-        }
-    }
+    win.eventMask = a.event_mask;
+    if (xim_) CreateInputContext(id);
     SetTitle(id, desc.title);
     XFlush(dpy_);
     return id;
+}
+
+void X11Backend::CreateInputContext(BackendWindow id) {
+    Win* win = Find(id);
+    if (!win || !xim_ || xics_.count(id)) return;
+    XIC xic = XCreateIC(xim_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                        win->xw, XNFocusWindow, win->xw, nullptr);
+    if (!xic) return;
+    long filter = 0;
+    XGetICValues(xic, XNFilterEvents, &filter, nullptr);
+    XSelectInput(dpy_, win->xw, win->eventMask | filter);
+    xics_[id] = xic;
+    if (active_ == id) XSetICFocus(xic);
 }
 
 void X11Backend::DestroyWindow(BackendWindow w) {
@@ -190,7 +195,7 @@ void X11Backend::DestroyWindow(BackendWindow w) {
         XDestroyIC(it->second);
         xics_.erase(it);
     }
-    win->image.Release();
+    ReleaseCanvas(win->canvas);
     XDestroyWindow(dpy_, win->xw);
     byX_.erase(win->xw);
     windows_.erase(w);

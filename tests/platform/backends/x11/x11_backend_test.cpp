@@ -305,35 +305,63 @@ TEST_F(X11WithWm, DialogIsTransientForItsOwner) {
 }
 
 TEST_F(X11WithWm, ScreenshotMatchesThePresentedSurface) {
-    // Shared memory where the server offers it, plain XPutImage otherwise.
-    for (bool noShm : {false, true}) {
-        SCOPED_TRACE(noShm ? "XPutImage" : "XShmPutImage");
-        if (noShm) setenv("QEL_X11_NOSHM", "1", 1);
+    // Every way pixels reach the screen: a pixmap on the server scaled by
+    // RENDER or copied at scale 1, and an image made here, in shared memory
+    // or put plainly.
+    struct Way {
+        const char* name;
+        const char* scale;  // QEL_SCALE
+        bool noRender, noShm;
+        PresentMode mode;
+        bool shm;
+    };
+    const Way ways[] = {
+        {"RENDER", "2", false, false, PresentMode::Render, false},
+        {"copy at scale 1", "1", false, false, PresentMode::Copy, false},
+        {"XShmPutImage", "2", true, false, PresentMode::Image, true},
+        {"XPutImage", "2", true, true, PresentMode::Image, false},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        setenv("QEL_SCALE", way.scale, 1);
+        if (way.noRender) setenv("QEL_X11_NORENDER", "1", 1);
+        if (way.noShm) setenv("QEL_X11_NOSHM", "1", 1);
         auto be = Open(*server);
+        unsetenv("QEL_SCALE");
+        unsetenv("QEL_X11_NORENDER");
         unsetenv("QEL_X11_NOSHM");
-        EXPECT_EQ(be->UsesShm(), !noShm);
+        EXPECT_EQ(be->Mode(), way.mode);
+        EXPECT_EQ(be->UsesShm(), way.shm);
+        const int k = be->scale();
         BackendWindow w = ShowNew(*be, "Shot", R(10, 10, 90, 60));
         Surface s = Pattern(80, 50);
         be->Present(w, s, s.dirty);
-        // Then only a part changes.
+        // Then only a part changes, twice, the second time before the
+        // server can have shown the first.
         Surface s2 = s;
         for (int y = 5; y < 15; ++y)
             for (int x = 30; x < 50; ++x) s2.Row(y)[x] = 0x00FF8000;
         s2.Row(40)[70] = 0x0012AB34;  // outside the dirty rectangle: must not show
         be->Present(w, s2, {R(30, 5, 50, 15)});
+        for (int x = 30; x < 50; ++x) s2.Row(5)[x] = 0x000080FF;
+        be->Present(w, s2, {R(30, 5, 50, 6)});
+        XSync(be->display(), False);
         auto shot = Xwd(*server, Hex(be->XWindowOf(w)));
         ASSERT_TRUE(shot);
-        ASSERT_EQ(shot->width, 160);
-        ASSERT_EQ(shot->height, 100);
+        ASSERT_EQ(shot->width, 80 * k);
+        ASSERT_EQ(shot->height, 50 * k);
+        auto want = [&](int x, int y) -> std::uint32_t {
+            int lx = x / k, ly = y / k;
+            if (lx >= 30 && lx < 50 && ly == 5) return 0x000080FF;
+            if (lx >= 30 && lx < 50 && ly > 5 && ly < 15) return 0x00FF8000;
+            return s.Row(ly)[lx];
+        };
         int wrong = 0;
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 160; ++x) {
-                std::uint32_t want = s.Row(y / 2)[x / 2];
-                if (x / 2 >= 30 && x / 2 < 50 && y / 2 >= 5 && y / 2 < 15) want = 0x00FF8000;
-                if (shot->at(x, y) != want && wrong++ < 5)
-                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << Hex(shot->at(x, y))
-                                  << " not " << Hex(want);
-            }
+        for (int y = 0; y < 50 * k; ++y)
+            for (int x = 0; x < 80 * k; ++x)
+                if (shot->at(x, y) != want(x, y) && wrong++ < 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << Hex(shot->at(x, y)) << " not "
+                                  << Hex(want(x, y));
         EXPECT_EQ(wrong, 0);
         // Covered and uncovered, the window shows its pixels again by itself.
         be->ShowWindow(w, false);
@@ -344,11 +372,14 @@ TEST_F(X11WithWm, ScreenshotMatchesThePresentedSurface) {
         });
         BackendEvent ev;
         while (be->WaitEvent(ev, Ticks() + 200)) {
+            EXPECT_NE(ev.kind, BackendEvent::Kind::Expose) << "the platform was asked to paint again";
         }
+        XSync(be->display(), False);
         shot = Xwd(*server, Hex(be->XWindowOf(w)));
         ASSERT_TRUE(shot);
-        EXPECT_EQ(shot->at(2 * 35, 2 * 7), 0x00FF8000u);
-        EXPECT_EQ(shot->at(2 * 3, 2 * 40), s.Row(40)[3]);
+        EXPECT_EQ(shot->at(k * 35, k * 7), 0x00FF8000u);
+        EXPECT_EQ(shot->at(k * 35, k * 5), 0x000080FFu);
+        EXPECT_EQ(shot->at(k * 3, k * 40), s.Row(40)[3]);
     }
 }
 
