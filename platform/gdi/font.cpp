@@ -1,9 +1,11 @@
-// Fonts: logical fonts realised through fontconfig and FreeType, rendered
-// without anti-aliasing, with per-font glyph caches.
-#include <fontconfig/fontconfig.h>
+// Fonts: logical fonts realised through FreeType (the faces found by
+// fontmatch.cpp), rendered without anti-aliasing, with per-font glyph caches
+// filled as glyphs are first measured or drawn. One FreeType face per font
+// file; each realised font has a size of its own on it.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -18,14 +20,6 @@
 
 namespace qel::gdi {
 
-struct RealFont::Impl {
-    FT_Face face = nullptr;
-    bool synthBold = false;
-    ~Impl() {
-        if (face) FT_Done_Face(face);
-    }
-};
-
 namespace {
 
 FT_Library Library() {
@@ -36,6 +30,48 @@ FT_Library Library() {
     }();
     return lib;
 }
+
+// One open font file, shared by every font realised from it.
+struct SharedFace {
+    FT_Face face = nullptr;
+    ~SharedFace() {
+        if (face) FT_Done_Face(face);
+    }
+};
+
+std::shared_ptr<SharedFace> OpenFace(const std::string& file, int index) {
+    static std::map<std::pair<std::string, int>, std::weak_ptr<SharedFace>> open;
+    auto& slot = open[{file, index}];
+    if (auto f = slot.lock()) return f;
+    auto f = std::make_shared<SharedFace>();
+    if (FT_New_Face(Library(), file.c_str(), index, &f->face) != 0) {
+        f->face = nullptr;
+        return nullptr;
+    }
+    slot = f;
+    return f;
+}
+
+}  // namespace
+
+struct RealFont::Impl {
+    std::shared_ptr<SharedFace> shared;
+    FT_Face face = nullptr;
+    FT_Size size = nullptr;
+    bool synthBold = false;
+    bool sheared = false;
+    // The face's current size and slant are this font's.
+    void Activate() const {
+        FT_Activate_Size(size);
+        FT_Matrix shear{0x10000, 0x3800, 0, 0x10000};
+        FT_Set_Transform(face, sheared ? &shear : nullptr, nullptr);
+    }
+    ~Impl() {
+        if (size) FT_Done_Size(size);
+    }
+};
+
+namespace {
 
 // Bytes 0x80-0x9F of code page 1252; the five holes show as themselves.
 const char16_t kCp1252High[32] = {
@@ -48,126 +84,7 @@ unsigned CodePoint(unsigned char c) {
     return c;
 }
 
-enum class Kind { Sans, Serif, Mono };
-
 bool IEquals(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
-
-Kind KindOf(const LOGFONT& lf) {
-    const char* n = lf.lfFaceName;
-    for (const char* m : {"Courier", "Courier New", "Terminal", "Fixedsys", "System Fixed",
-                          "Liberation Mono", "DejaVu Sans Mono", "Cousine", "Monospace"})
-        if (IEquals(n, m)) return Kind::Mono;
-    for (const char* s : {"Tms Rmn", "Times", "Times New Roman", "Roman", "Liberation Serif",
-                          "DejaVu Serif", "Tinos", "Serif"})
-        if (IEquals(n, s)) return Kind::Serif;
-    if (n[0] == '\0' || !(IEquals(n, "Helv") || IEquals(n, "System") || IEquals(n, "Helvetica") ||
-                          IEquals(n, "Arial") || IEquals(n, "MS Sans Serif"))) {
-        if ((lf.lfPitchAndFamily & 3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN)
-            return Kind::Mono;
-        if ((lf.lfPitchAndFamily & 0xF0) == FF_ROMAN) return Kind::Serif;
-    }
-    return Kind::Sans;
-}
-
-struct Match {
-    std::string file;
-    int index = 0;
-    std::string family;
-    bool bold = false;    // the file's own weight is bold
-    bool italic = false;  // the file's own slant
-};
-
-// Asks fontconfig for one family; answers false unless that family itself
-// (not a substitute) is installed.
-bool MatchFamily(const char* family, bool bold, bool italic, Match* out) {
-    static bool inited = [] {
-        if (!FcInit()) return false;
-        // Hands fontconfig's configuration back at exit, so that leak checks
-        // see only our own allocations.
-        std::atexit(FcFini);
-        return true;
-    }();
-    if (!inited) return false;
-    FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult res;
-    FcPattern* m = FcFontMatch(nullptr, pat, &res);
-    FcPatternDestroy(pat);
-    if (!m) return false;
-    bool ok = false;
-    FcChar8* fam = nullptr;
-    FcChar8* file = nullptr;
-    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-    if (FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch &&
-        FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch &&
-        IEquals(reinterpret_cast<const char*>(fam), family)) {
-        FcPatternGetInteger(m, FC_INDEX, 0, &index);
-        FcPatternGetInteger(m, FC_WEIGHT, 0, &weight);
-        FcPatternGetInteger(m, FC_SLANT, 0, &slant);
-        out->file = reinterpret_cast<const char*>(file);
-        out->index = index;
-        out->family = reinterpret_cast<const char*>(fam);
-        out->bold = weight >= FC_WEIGHT_DEMIBOLD;
-        out->italic = slant != FC_SLANT_ROMAN;
-        ok = true;
-    }
-    FcPatternDestroy(m);
-    return ok;
-}
-
-bool FindFace(const LOGFONT& lf, bool bold, bool italic, Match* out) {
-    static std::map<std::string, std::pair<bool, Match>> cache;
-    const Kind kind = KindOf(lf);
-    std::string key = std::string(lf.lfFaceName) + "|" + std::to_string(static_cast<int>(kind)) +
-                      (bold ? "b" : "") + (italic ? "i" : "");
-    auto it = cache.find(key);
-    if (it != cache.end()) {
-        *out = it->second.second;
-        return it->second.first;
-    }
-    std::vector<std::string> names;
-    // A real family asked for by name comes first.
-    if (lf.lfFaceName[0]) names.emplace_back(lf.lfFaceName);
-    switch (kind) {
-    case Kind::Sans: names.insert(names.end(), {"Liberation Sans", "Arimo", "DejaVu Sans"}); break;
-    case Kind::Serif: names.insert(names.end(), {"Liberation Serif", "Tinos", "DejaVu Serif"}); break;
-    case Kind::Mono: names.insert(names.end(), {"Liberation Mono", "Cousine", "DejaVu Sans Mono"}); break;
-    }
-    names.insert(names.end(), {"Liberation Sans", "DejaVu Sans"});
-    bool found = false;
-    for (const std::string& n : names)
-        if (MatchFamily(n.c_str(), bold, italic, out)) {
-            found = true;
-            break;
-        }
-    if (!found) {
-        // Whatever fontconfig gives for a generic name, rather than nothing.
-        FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(
-            kind == Kind::Mono ? "monospace" : kind == Kind::Serif ? "serif" : "sans-serif"));
-        FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-        FcDefaultSubstitute(pat);
-        FcResult res;
-        if (FcPattern* m = FcFontMatch(nullptr, pat, &res)) {
-            FcChar8* file = nullptr;
-            FcChar8* fam = nullptr;
-            if (FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) {
-                out->file = reinterpret_cast<const char*>(file);
-                if (FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch)
-                    out->family = reinterpret_cast<const char*>(fam);
-                found = true;
-            }
-            FcPatternDestroy(m);
-        }
-        FcPatternDestroy(pat);
-    }
-    cache[key] = {found, *out};
-    return found;
-}
 
 struct FontKey {
     std::string file;
@@ -191,31 +108,39 @@ constexpr double kSystemNarrowing = 0.92;
 
 FT_Int32 LoadFlags() { return FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME; }
 
-int AdvanceOf(RealFont& f, unsigned char c) {
-    FT_Face face = f.impl->face;
-    if (FT_Load_Char(face, CodePoint(c), LoadFlags()) != 0) return 0;
-    int adv = static_cast<int>((face->glyph->advance.x + 32) >> 6);
-    if (f.impl->synthBold && adv > 0) ++adv;
+// The advance of the glyph just loaded, in whole pixels.
+int LoadedAdvance(const RealFont::Impl& impl) {
+    int adv = static_cast<int>((impl.face->glyph->advance.x + 32) >> 6);
+    if (impl.synthBold && adv > 0) ++adv;
     return adv;
 }
 
 std::shared_ptr<RealFont> Realize(const LOGFONT& lf) {
     const bool wantBold = lf.lfWeight >= FW_SEMIBOLD;
     const bool wantItalic = lf.lfItalic != 0;
-    Match m;
+    FaceMatch m;
     if (!FindFace(lf, wantBold, wantItalic, &m)) return nullptr;
-    const Kind kind = KindOf(lf);
+    const FontKind kind = KindOf(lf);
     FontKey key{m.file, m.index, lf.lfHeight, lf.lfWidth, lf.lfWeight, wantItalic,
                 wantBold && !m.bold, lf.lfUnderline != 0, lf.lfStrikeOut != 0,
                 lf.lfPitchAndFamily, lf.lfCharSet};
     auto& cache = FontCache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
 
+    auto shared = OpenFace(m.file, m.index);
+    if (!shared) return nullptr;
     auto f = std::make_shared<RealFont>();
     f->impl = std::make_shared<RealFont::Impl>();
-    if (FT_New_Face(Library(), m.file.c_str(), m.index, &f->impl->face) != 0) return nullptr;
-    FT_Face face = f->impl->face;
-    f->impl->synthBold = key.synthBold;
+    RealFont::Impl& impl = *f->impl;
+    impl.shared = shared;
+    impl.face = shared->face;
+    if (FT_New_Size(impl.face, &impl.size) != 0) {
+        impl.size = nullptr;
+        return nullptr;
+    }
+    impl.Activate();
+    FT_Face face = impl.face;
+    impl.synthBold = key.synthBold;
     f->face = m.family;
 
     const double upem = face->units_per_EM ? face->units_per_EM : 2048;
@@ -253,25 +178,29 @@ std::shared_ptr<RealFont> Realize(const LOGFONT& lf) {
                      static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
     // The average width weighs the lower-case letters and the space by their
     // frequency in English text, the way the old font tables defined it.
-    auto aveAt = [&]() {
+    auto aveAt = [&](bool keep) {
         static const int weights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
                                         56, 17, 4, 49, 56, 71, 31, 10, 18, 3, 18, 2, 166};
         long sum = 0;
-        for (int i = 0; i < 27; ++i) sum += weights[i] * AdvanceOf(*f, static_cast<unsigned char>(i < 26 ? 'a' + i : ' '));
+        for (int i = 0; i < 27; ++i) {
+            const auto c = static_cast<unsigned char>(i < 26 ? 'a' + i : ' ');
+            int adv = 0;
+            if (keep) adv = f->Advance(c);
+            else if (FT_Load_Char(face, CodePoint(c), LoadFlags()) == 0) adv = LoadedAdvance(impl);
+            sum += weights[i] * adv;
+        }
         return static_cast<int>((sum + 999) / 1000);  // rounded up: room for the text, never short
     };
     const int reqWidth = std::min(lf.lfWidth, 512);
     if (reqWidth > 0) {
         // A requested average width stretches the face horizontally.
-        int natural = std::max(1, aveAt());
+        int natural = std::max(1, aveAt(false));
         emX = em * reqWidth / natural;
         FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(emX * 64)),
                          static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
     }
-    if (wantItalic && !m.italic) {
-        FT_Matrix shear{0x10000, 0x3800, 0, 0x10000};
-        FT_Set_Transform(face, &shear, nullptr);
-    }
+    impl.sheared = wantItalic && !m.italic;
+    impl.Activate();
 
     TEXTMETRIC& tm = f->tm;
     tm.tmHeight = height;
@@ -279,14 +208,13 @@ std::shared_ptr<RealFont> Realize(const LOGFONT& lf) {
     tm.tmDescent = descent;
     tm.tmInternalLeading = std::max(0, height - static_cast<int>(std::lround(em)));
     tm.tmExternalLeading = std::max(0, static_cast<int>(std::lround(lineGapExtra * em / upem)));
-    int maxw = 0;
-    for (int c = 0; c < 256; ++c) {
-        f->advance[static_cast<std::size_t>(c)] = c < 0x20 ? 0 : AdvanceOf(*f, static_cast<unsigned char>(c));
-        maxw = std::max(maxw, f->advance[static_cast<std::size_t>(c)]);
-    }
-    tm.tmAveCharWidth = reqWidth > 0 ? reqWidth : aveAt();
-    if (kind == Kind::Mono) tm.tmAveCharWidth = f->advance['x'];
-    tm.tmMaxCharWidth = maxw;
+    tm.tmAveCharWidth = reqWidth > 0 ? reqWidth : aveAt(true);
+    if (kind == FontKind::Mono) tm.tmAveCharWidth = f->Advance('x');
+    // The face's widest glyph at this size, from its metrics: no glyph need
+    // be loaded for it, and no character is wider.
+    tm.tmMaxCharWidth = std::max(tm.tmAveCharWidth,
+                                 static_cast<int>((FT_MulFix(face->max_advance_width, face->size->metrics.x_scale) + 63) >> 6) +
+                                     (impl.synthBold ? 1 : 0));
     tm.tmWeight = (m.bold || key.synthBold) ? FW_BOLD : FW_NORMAL;
     tm.tmItalic = wantItalic ? 1 : 0;
     tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
@@ -295,7 +223,7 @@ std::shared_ptr<RealFont> Realize(const LOGFONT& lf) {
     tm.tmLastChar = 0xFF;
     tm.tmDefaultChar = 0x80;
     tm.tmBreakChar = 0x20;
-    const BYTE family = kind == Kind::Mono ? FF_MODERN : kind == Kind::Serif ? FF_ROMAN : FF_SWISS;
+    const BYTE family = kind == FontKind::Mono ? FF_MODERN : kind == FontKind::Serif ? FF_ROMAN : FF_SWISS;
     const bool fixed = FT_IS_FIXED_WIDTH(face);
     tm.tmPitchAndFamily = static_cast<BYTE>(family | (fixed ? 0 : 1));
     tm.tmCharSet = lf.lfCharSet;
@@ -326,10 +254,11 @@ const Glyph& RealFont::GlyphOf(unsigned char c) {
     if (slot) return *slot;
     slot = std::make_unique<Glyph>();
     Glyph& g = *slot;
-    g.advance = advance[c];
-    if (c < 0x20) return g;
+    if (c < 0x20 || !impl->face) return g;
     FT_Face face = impl->face;
+    impl->Activate();
     if (FT_Load_Char(face, CodePoint(c), LoadFlags()) != 0) return g;
+    g.advance = LoadedAdvance(*impl);
     if (impl->synthBold && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
         FT_Outline_EmboldenXY(&face->glyph->outline, 64, 0);
     if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) return g;
@@ -373,7 +302,7 @@ RealFont& FontOfDC(DCObj& dc) {
 
 int TextWidth(RealFont& f, const char* s, int n, int charExtra) {
     int w = 0;
-    for (int i = 0; i < n; ++i) w += f.advance[static_cast<unsigned char>(s[i])] + charExtra;
+    for (int i = 0; i < n; ++i) w += f.Advance(static_cast<unsigned char>(s[i])) + charExtra;
     return w;
 }
 
@@ -488,6 +417,6 @@ BOOL GetCharWidth(HDC hdc, WORD wFirstChar, WORD wLastChar, LPINT lpBuffer) {
     DCObj* dc = DCOf(hdc);
     if (!dc || !lpBuffer || wFirstChar > wLastChar || wLastChar > 255) return FALSE;
     RealFont& f = FontOfDC(*dc);
-    for (int c = wFirstChar; c <= wLastChar; ++c) *lpBuffer++ = f.advance[static_cast<std::size_t>(c)];
+    for (int c = wFirstChar; c <= wLastChar; ++c) *lpBuffer++ = f.Advance(static_cast<unsigned char>(c));
     return TRUE;
 }

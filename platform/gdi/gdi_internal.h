@@ -204,12 +204,13 @@ struct Glyph {
     int advance = 0;
     std::vector<std::uint8_t> bits;  // 1 bit a pixel, MSB first
 };
+// A realised font. Glyphs are loaded when first measured or drawn.
 struct RealFont {
     TEXTMETRIC tm{};
     std::string face;
     int underlinePos = 1, underlineThick = 1;  // below the baseline
-    std::array<int, 256> advance{};
     const Glyph& GlyphOf(unsigned char c);
+    int Advance(unsigned char c) { return GlyphOf(c).advance; }
     struct Impl;
     std::shared_ptr<Impl> impl;
     std::array<std::unique_ptr<Glyph>, 256> glyphs;
@@ -220,5 +221,24 @@ int TextWidth(RealFont& f, const char* s, int n, int charExtra);
 void DrawGlyphs(DCObj& dc, RealFont& f, int devx, int devy, const char* s, int n,
                 const RECT* devClip);
 HFONT MakeStockFont(int idx);
+
+// fontmatch.cpp: the face that stands for a logical font.
+enum class FontKind { Sans, Serif, Mono };
+struct FaceMatch {
+    std::string file;
+    int index = 0;
+    std::string family;
+    bool bold = false;    // the file's own weight is bold
+    bool italic = false;  // the file's own slant
+};
+FontKind KindOf(const LOGFONT& lf);
+// False when no face at all can be had.
+bool FindFace(const LOGFONT& lf, bool bold, bool italic, FaceMatch* out);
+// Writes the answers fontconfig gave in this run for the next start (done at
+// exit); tests call it themselves.
+void SaveFontMatches();
+int FontconfigMatchesForTests();
+// Forgets the answers in memory, as a new process would start.
+void ForgetFontMatchesForTests();
 
 }  // namespace qel::gdi

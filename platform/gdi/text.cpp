@@ -365,7 +365,7 @@ int DrawText(HDC hdc, LPCSTR s, int n, LPRECT r, WORD fmt) {
                       dc->st.bkMode == OPAQUE);
         if (l.underline >= 0) {
             int ux = lay.Width(l.text.substr(0, static_cast<std::size_t>(l.underline)));
-            int uw = f.advance[static_cast<unsigned char>(l.text[static_cast<std::size_t>(l.underline)])];
+            int uw = f.Advance(static_cast<unsigned char>(l.text[static_cast<std::size_t>(l.underline)]));
             int top = p.y + f.tm.tmAscent + f.underlinePos - 1;
             FillDev(*dc, RECT{static_cast<std::int16_t>(p.x + ux), static_cast<std::int16_t>(top),
                               static_cast<std::int16_t>(p.x + ux + uw),

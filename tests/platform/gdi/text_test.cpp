@@ -137,6 +137,32 @@ TEST(GdiFonts, BoldIsWiderItalicAndWidthRequests) {
     for (HFONT f : {n, b, i, narrow}) DeleteObject(f);
 }
 
+TEST(GdiFonts, NoCharacterIsWiderThanTheWidest) {
+    // The widest width comes from the face's metrics, not from measuring
+    // every glyph: it must still bound each one, synthesised bold included.
+    Canvas c(4, 4);
+    const HFONT fonts[] = {
+        Font(-13),
+        Font(-13, FW_BOLD),
+        Font(-13, FW_BOLD, "Helv", 1),
+        Font(24, FW_NORMAL, "Tms Rmn", 0, VARIABLE_PITCH | FF_ROMAN),
+        Font(16, FW_BOLD, "Courier", 0, FIXED_PITCH | FF_MODERN),
+        CreateFont(-13, 4, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Helv"),
+        CreateFont(-20, 30, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Helv"),
+        static_cast<HFONT>(GetStockObject(SYSTEM_FONT)),
+    };
+    for (HFONT f : fonts) {
+        Selected s(c.dc, f);
+        TEXTMETRIC tm{};
+        GetTextMetrics(c.dc, &tm);
+        int widths[224];
+        ASSERT_TRUE(GetCharWidth(c.dc, 0x20, 0xFF, widths));
+        for (int ch = 0x20; ch <= 0xFF; ++ch) EXPECT_LE(widths[ch - 0x20], tm.tmMaxCharWidth) << ch;
+        EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
+    }
+    for (std::size_t k = 0; k + 1 < std::size(fonts); ++k) DeleteObject(fonts[k]);
+}
+
 TEST(GdiText, TextOutOpaqueAndTransparent) {
     qel::gdi::SetDisplay(640, 480, false);
     Canvas c(60, 20, 0x0000FF);
