@@ -149,6 +149,7 @@ Target TargetOf(DCObj& dc) {
         t.surf = dc.surface;
         t.markDirty = true;
     }
+    if (t.surf) t.surf->EnsurePixels();
     t.origin = dc.origin;
     t.clip = &dc.Clip();
     return t;

@@ -8,7 +8,12 @@
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -31,21 +36,57 @@ FT_Library Library() {
     return lib;
 }
 
-// One open font file, shared by every font realised from it.
+// One open font file, shared by every font realised from it. FreeType reads
+// it through read calls rather than a mapping of the whole file: it keeps
+// the few tables it needs and reads each glyph when it is loaded.
 struct SharedFace {
+    FT_StreamRec stream{};
     FT_Face face = nullptr;
+    SharedFace() { stream.descriptor.value = -1; }
     ~SharedFace() {
-        if (face) FT_Done_Face(face);
+        if (face) FT_Done_Face(face);  // closes the stream
+        else if (stream.descriptor.value >= 0) close(static_cast<int>(stream.descriptor.value));
     }
 };
+
+unsigned long ReadFontFile(FT_Stream s, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    const int fd = static_cast<int>(s->descriptor.value);
+    if (count == 0) return offset <= s->size ? 0 : 1;  // a seek: non-zero fails it
+    unsigned long got = 0;
+    while (got < count) {
+        ssize_t n = pread(fd, buffer + got, count - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<unsigned long>(n);
+    }
+    return got;
+}
+
+void CloseFontFile(FT_Stream s) {
+    if (s->descriptor.value >= 0) close(static_cast<int>(s->descriptor.value));
+    s->descriptor.value = -1;
+}
 
 std::shared_ptr<SharedFace> OpenFace(const std::string& file, int index) {
     static std::map<std::pair<std::string, int>, std::weak_ptr<SharedFace>> open;
     auto& slot = open[{file, index}];
     if (auto f = slot.lock()) return f;
     auto f = std::make_shared<SharedFace>();
-    if (FT_New_Face(Library(), file.c_str(), index, &f->face) != 0) {
-        f->face = nullptr;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st{};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+        if (fd >= 0) close(fd);
+        return nullptr;
+    }
+    f->stream.descriptor.value = fd;
+    f->stream.size = static_cast<unsigned long>(st.st_size);
+    f->stream.read = ReadFontFile;
+    f->stream.close = CloseFontFile;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &f->stream;
+    if (FT_Open_Face(Library(), &args, index, &f->face) != 0) {
+        f->face = nullptr;  // the stream is closed by FreeType or by the destructor
         return nullptr;
     }
     slot = f;

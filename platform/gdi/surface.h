@@ -25,6 +25,21 @@ struct Surface {
         dirty.clear();
         MarkDirty(RECT{0, 0, static_cast<std::int16_t>(width), static_cast<std::int16_t>(height)});
     }
+    // A surface of w x h pixels all `fill`, with no memory for them until
+    // drawing needs them (EnsurePixels): the screen DC is often only
+    // measured with.
+    void SetBlank(int w, int h, std::uint32_t fill) {
+        width = w < 0 ? 0 : w;
+        height = h < 0 ? 0 : h;
+        std::vector<std::uint32_t>().swap(pixels);
+        blankFill = fill;
+        dirty.clear();
+    }
+    void EnsurePixels() {
+        const std::size_t n = static_cast<std::size_t>(width) * height;
+        if (pixels.size() != n) pixels.assign(n, blankFill);
+    }
+    std::uint32_t blankFill = 0;
     std::uint32_t* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * width; }
     const std::uint32_t* Row(int y) const {
         return pixels.data() + static_cast<std::size_t>(y) * width;

@@ -40,10 +40,7 @@ Surface& ScreenSurface() {
     State& s = WmState();
     int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
     if (!s.screen) s.screen = std::make_unique<Surface>();
-    if (s.screen->width != w || s.screen->height != h) {
-        s.screen->Resize(w, h, 0);
-        s.screen->dirty.clear();
-    }
+    if (s.screen->width != w || s.screen->height != h) s.screen->SetBlank(w, h, 0);
     return *s.screen;
 }
 
@@ -530,11 +527,8 @@ HDC GetDC(HWND hwnd) {
     if (!hwnd) {
         State& s = WmState();
         Surface& scr = ScreenSurface();
-        if (!s.screenShown) {
-            // The overlay starts as what the screen shows: nothing drawn yet.
-            std::fill(scr.pixels.begin(), scr.pixels.end(), 0);
-            scr.dirty.clear();
-        }
+        // The overlay starts as what the screen shows: nothing drawn yet.
+        if (!s.screenShown) scr.SetBlank(scr.width, scr.height, 0);
         s.screenShown = true;
         RectRegion clip(qel::MakeRect(0, 0, scr.width, scr.height));
         HDC hdc = qel::gdi::CreateSurfaceDC(&scr, POINT{0, 0}, clip);

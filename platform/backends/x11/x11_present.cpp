@@ -201,6 +201,12 @@ void X11Backend::FillCanvas(Canvas& c, const Surface& s, const RECT& r) {
     xi.green_mask = visual_->green_mask;
     xi.blue_mask = visual_->blue_mask;
     if (!XInitImage(&xi)) return;
+    // Whole rows: Xlib sends them straight from the surface, where a part of
+    // each row would be copied into a buffer of its own first (and kept).
+    if (s.width <= c.width) {
+        l = 0;
+        rr = s.width;
+    }
     XPutImage(dpy_, c.pixmap, gc_, &xi, l, t, l, t, static_cast<unsigned>(rr - l), static_cast<unsigned>(b - t));
 }
 
