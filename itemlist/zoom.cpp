@@ -39,6 +39,8 @@ void ZoomRect(HWND hwnd, const RECT* lprcFrom, const RECT* lprcTo) {
     for (int k = 0; k < 8; ++k) {
         XorFrame(hdc, cur);
         if (k > 0) XorFrame(hdc, prev);
+        // Each step shows on the screen, not only the last state.
+        GdiFlush();
         prev = cur;
         std::int16_t* edges[4] = {&cur.left, &cur.top, &cur.right, &cur.bottom};
         for (int e = 0; e < 4; ++e) {
@@ -50,6 +52,7 @@ void ZoomRect(HWND hwnd, const RECT* lprcFrom, const RECT* lprcTo) {
         cur = clipped;
     }
     XorFrame(hdc, prev);
+    GdiFlush();
     SelectObject(hdc, hbrOld);
     DeleteObject(hbr);
     DeleteObject(hbm);

@@ -219,7 +219,6 @@ LONG DispatchMessage(const MSG* m) {
             if (Window* w = Find(m->hwnd); w && !w->proc) w->update.Clear();
         }
     }
-    PresentAll();
     return r;
 }
 

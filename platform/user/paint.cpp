@@ -506,7 +506,6 @@ void UpdateWindow(HWND hwnd) {
         std::vector<HWND> kids = w->children;
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) UpdateWindow(*it);
     }
-    PresentAll();
 }
 
 BOOL GetUpdateRect(HWND hwnd, LPRECT r, BOOL erase) {

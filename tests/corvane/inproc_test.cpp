@@ -481,6 +481,26 @@ TEST_F(ShellInProcess, ZoomLeavesTheWindowAsItWas) {
                          << (first / ((rc.right + 2) / 3)) * 3;
 }
 
+TEST_F(ShellInProcess, EachStepOfTheZoomShows) {
+    Pump();
+    auto* screen = static_cast<qel::HeadlessBackend*>(qel::CurrentBackend());
+    const qel::Surface before = screen->Composite();
+    std::vector<qel::Surface> shown;
+    screen->SetPresentHook([&] { shown.push_back(screen->Composite()); });
+    ZoomRect(hwndList, &aItemRows[1].rcIcon, nullptr);
+    screen->SetPresentHook(nullptr);
+    // Eight frames, each on the screen before the next, and the last erased.
+    int steps = 0;
+    const qel::Surface* last = &before;
+    for (const qel::Surface& s : shown) {
+        if (s.pixels != last->pixels) ++steps;
+        last = &s;
+    }
+    EXPECT_GE(steps, 9);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(shown.back().pixels == before.pixels);
+}
+
 const qel::user::Timer* MainTimer(WORD id) {
     for (const qel::user::Timer& t : qel::user::WmState().timers)
         if (t.hwnd == hwndMain && t.id == id) return &t;

@@ -115,15 +115,16 @@ void HeadlessBackend::Present(BackendWindow w, const Surface& s, const std::vect
     if (p.width != s.width || p.height != s.height) {
         p = s;
         p.dirty.clear();
-        return;
+    } else {
+        RECT bounds{0, 0, static_cast<std::int16_t>(s.width), static_cast<std::int16_t>(s.height)};
+        for (const RECT& d : dirty) {
+            RECT r;
+            if (!RectIntersect(d, bounds, &r)) continue;
+            for (int y = r.top; y < r.bottom; ++y)
+                std::memcpy(p.Row(y) + r.left, s.Row(y) + r.left, static_cast<std::size_t>(r.right - r.left) * 4);
+        }
     }
-    RECT bounds{0, 0, static_cast<std::int16_t>(s.width), static_cast<std::int16_t>(s.height)};
-    for (const RECT& d : dirty) {
-        RECT r;
-        if (!RectIntersect(d, bounds, &r)) continue;
-        for (int y = r.top; y < r.bottom; ++y)
-            std::memcpy(p.Row(y) + r.left, s.Row(y) + r.left, static_cast<std::size_t>(r.right - r.left) * 4);
-    }
+    if (presentHook_) presentHook_();
 }
 
 void HeadlessBackend::PresentScreen(const Surface& s, const std::vector<RECT>& dirty) {
@@ -137,6 +138,7 @@ void HeadlessBackend::PresentScreen(const Surface& s, const std::vector<RECT>& d
         screenDrawn_.Add(r);
     }
     screenShown_ = true;
+    if (presentHook_) presentHook_();
 }
 
 void HeadlessBackend::HideScreen() {

@@ -37,6 +37,8 @@ public:
 
     // The whole screen as it shows now.
     Surface Composite() const;
+    // Called after each Present and PresentScreen (tests that watch effects).
+    void SetPresentHook(std::function<void()> fn) { presentHook_ = std::move(fn); }
     // Queues an event as the display would deliver it.
     void Inject(const BackendEvent& ev);
 
@@ -93,6 +95,7 @@ private:
     bool screenShown_ = false;
     POINT cursor_{};
     BackendWindow capture_ = 0;
+    std::function<void()> presentHook_;
     std::deque<BackendEvent> pending_;
     int wakePipe_[2] = {-1, -1};
     std::unique_ptr<ScriptRunner> script_;

@@ -101,6 +101,9 @@ bool HostLittleEndian() {
     return c == 1;
 }
 
+// The most bytes a part of the surface's rows is sent in at once.
+constexpr int kMaxBandBytes = 64 * 1024;
+
 // The logical rectangle r held to the surface and the canvas.
 bool ClipTo(const RECT& r, int w, int h, int& l, int& t, int& rr, int& b) {
     l = std::max<int>(0, r.left);
@@ -201,13 +204,18 @@ void X11Backend::FillCanvas(Canvas& c, const Surface& s, const RECT& r) {
     xi.green_mask = visual_->green_mask;
     xi.blue_mask = visual_->blue_mask;
     if (!XInitImage(&xi)) return;
-    // Whole rows: Xlib sends them straight from the surface, where a part of
-    // each row would be copied into a buffer of its own first (and kept).
-    if (s.width <= c.width) {
-        l = 0;
-        rr = s.width;
+    if (2 * (rr - l) >= s.width && s.width <= c.width) {
+        // Whole rows: Xlib sends them straight from the surface.
+        XPutImage(dpy_, c.pixmap, gc_, &xi, 0, t, 0, t, static_cast<unsigned>(s.width),
+                  static_cast<unsigned>(b - t));
+        return;
     }
-    XPutImage(dpy_, c.pixmap, gc_, &xi, l, t, l, t, static_cast<unsigned>(rr - l), static_cast<unsigned>(b - t));
+    // Part of each row is copied into a buffer of Xlib's own first, which it
+    // keeps at its largest: in bands, that stays small.
+    const int band = std::max(1, kMaxBandBytes / (4 * (rr - l)));
+    for (int y = t; y < b; y += band)
+        XPutImage(dpy_, c.pixmap, gc_, &xi, l, y, l, y, static_cast<unsigned>(rr - l),
+                  static_cast<unsigned>(std::min(band, b - y)));
 }
 
 void X11Backend::ShowCanvas(::Window xw, Canvas& c, int x, int y, int w, int h) {
