@@ -243,6 +243,26 @@ void PatFill(DCObj& dc, const RECT& devRect, const RealBrush& b, std::uint8_t co
     for (const RECT& c : t.clip->Rects()) {
         RECT r;
         if (!RectIntersect(c, area, &r)) continue;
+        if (code == 0xF0 && solid && !b.holes && !t.surf->coverage) {
+            // A fill changes only the pixels not of its colour already: only
+            // they need showing again (a background painted over itself).
+            const std::uint32_t v = Decode(t.domain, b.v[0]);
+            RECT changed{r.right, r.bottom, r.left, r.top};
+            for (int y = r.top; y < r.bottom; ++y) {
+                std::uint32_t* row = t.surf->Row(y);
+                std::uint32_t* first = std::find_if(row + r.left, row + r.right, [v](std::uint32_t p) { return p != v; });
+                if (first == row + r.right) continue;
+                std::uint32_t* last = row + r.right - 1;
+                while (*last == v) --last;
+                std::fill(first, last + 1, v);
+                changed.left = std::min<std::int16_t>(changed.left, static_cast<std::int16_t>(first - row));
+                changed.right = std::max<std::int16_t>(changed.right, static_cast<std::int16_t>(last - row + 1));
+                changed.top = std::min<std::int16_t>(changed.top, static_cast<std::int16_t>(y));
+                changed.bottom = static_cast<std::int16_t>(y + 1);
+            }
+            AddDirty(t, changed);
+            continue;
+        }
         AddDirty(t, r);
         for (int y = r.top; y < r.bottom; ++y) {
             std::uint32_t* row = t.surf->Row(y);

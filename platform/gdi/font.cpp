@@ -356,6 +356,10 @@ void DrawGlyphs(DCObj& dc, RealFont& f, int devx, int devy, const char* s, int n
     if (devClip) clip.IntersectWith(RectOffset(*devClip, t.origin.x, t.origin.y));
     int penX = devx + t.origin.x;
     const int baseY = devy + t.origin.y + f.tm.tmAscent;
+    // What the run changed, one rectangle for the whole run: pixels already
+    // of the text's colour need not show again, and one rectangle is less to
+    // present than one a glyph.
+    RECT changed{32767, 32767, -32768, -32768};
     for (int i = 0; i < n; ++i) {
         const Glyph& g = f.GlyphOf(static_cast<unsigned char>(s[i]));
         if (g.width > 0 && g.rows > 0) {
@@ -365,19 +369,24 @@ void DrawGlyphs(DCObj& dc, RealFont& f, int devx, int devy, const char* s, int n
             for (const RECT& c : clip.Rects()) {
                 RECT r;
                 if (!RectIntersect(c, box, &r)) continue;
-                AddDirty(t, r);
                 for (int y = r.top; y < r.bottom; ++y) {
                     const std::uint8_t* bits = g.bits.data() + static_cast<std::size_t>(y - gy) * g.pitch;
                     std::uint32_t* row = t.surf->Row(y);
                     for (int x = r.left; x < r.right; ++x) {
                         const int bx = x - gx;
-                        if (bits[bx >> 3] & (0x80 >> (bx & 7))) row[x] = px;
+                        if (!(bits[bx >> 3] & (0x80 >> (bx & 7))) || (row[x] == px && !t.surf->coverage)) continue;
+                        row[x] = px;
+                        changed.left = std::min<std::int16_t>(changed.left, static_cast<std::int16_t>(x));
+                        changed.right = std::max<std::int16_t>(changed.right, static_cast<std::int16_t>(x + 1));
+                        changed.top = std::min<std::int16_t>(changed.top, static_cast<std::int16_t>(y));
+                        changed.bottom = std::max<std::int16_t>(changed.bottom, static_cast<std::int16_t>(y + 1));
                     }
                 }
             }
         }
         penX += g.advance + dc.st.charExtra;
     }
+    AddDirty(t, changed);
 }
 
 HFONT MakeStockFont(int idx) {

@@ -40,6 +40,10 @@ struct Surface {
         if (pixels.size() != n) pixels.assign(n, blankFill);
     }
     std::uint32_t blankFill = 0;
+    // Drawing shows even where it leaves a pixel as it was: the screen
+    // overlay covers the windows only where something was drawn. Elsewhere
+    // only changed pixels need presenting.
+    bool coverage = false;
     std::uint32_t* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * width; }
     const std::uint32_t* Row(int y) const {
         return pixels.data() + static_cast<std::size_t>(y) * width;

@@ -39,7 +39,10 @@ void SubtractRegion(RectRegion& r, const RectRegion& cut) {
 Surface& ScreenSurface() {
     State& s = WmState();
     int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    if (!s.screen) s.screen = std::make_unique<Surface>();
+    if (!s.screen) {
+        s.screen = std::make_unique<Surface>();
+        s.screen->coverage = true;
+    }
     if (s.screen->width != w || s.screen->height != h) s.screen->SetBlank(w, h, 0);
     return *s.screen;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "platform/kernel/resource.h"
 #include "tests/platform/gdi/gdi_test_util.h"
@@ -445,4 +446,54 @@ TEST(GdiShapes, PolygonFillModes) {
     EXPECT_EQ(o.Ink(), R(1, 1, 9, 9));
     EXPECT_EQ(o.At(4, 4), 0xFFFFFFu);
     EXPECT_FALSE(Polygon(o.dc, sq, 1));
+}
+
+// What drawing marks to be presented: every pixel it changed, and where a
+// fill or a text leaves pixels as they were, nothing more than the changes.
+TEST(GdiDirty, EveryChangedPixelIsMarkedAndRepaintsOfTheSameMarkNothing) {
+    Canvas c(120, 60);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    SetBkMode(c.dc, TRANSPARENT);
+    const struct {
+        const char* what;
+        std::function<void()> draw;
+        bool changes;
+    } steps[] = {
+        {"a red box", [&] { RECT r = R(10, 10, 40, 30); FillRect(c.dc, &r, red); }, true},
+        {"the same box again", [&] { RECT r = R(10, 10, 40, 30); FillRect(c.dc, &r, red); }, false},
+        {"a wider box over it", [&] { RECT r = R(5, 12, 60, 20); FillRect(c.dc, &r, red); }, true},
+        {"white over white", [&] { RECT r = R(70, 0, 120, 60); FillRect(c.dc, &r, white); }, false},
+        {"text", [&] { TextOut(c.dc, 62, 30, "Abc 12", 6); }, true},
+        {"the same text again", [&] { TextOut(c.dc, 62, 30, "Abc 12", 6); }, false},
+        {"the background erased", [&] { RECT r = R(0, 0, 120, 60); FillRect(c.dc, &r, white); }, true},
+        {"an inverted strip", [&] { PatBlt(c.dc, 0, 50, 120, 2, DSTINVERT); }, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::vector<std::uint32_t> before = c.s.pixels;
+        c.s.dirty.clear();
+        step.draw();
+        qel::RectRegion marked;
+        for (const RECT& d : c.s.dirty) marked.Add(d);
+        int changed = 0, unmarked = 0;
+        for (int y = 0; y < c.s.height; ++y)
+            for (int x = 0; x < c.s.width; ++x)
+                if (c.s.Row(y)[x] != before[static_cast<std::size_t>(y) * c.s.width + x]) {
+                    ++changed;
+                    if (!marked.Contains(x, y)) ++unmarked;
+                }
+        EXPECT_EQ(unmarked, 0);
+        EXPECT_EQ(changed > 0, step.changes);
+        if (!step.changes) EXPECT_TRUE(c.s.dirty.empty());
+    }
+    // The screen overlay shows what is drawn on it even where it leaves a
+    // pixel as it was.
+    c.s.coverage = true;
+    c.s.dirty.clear();
+    RECT r = R(70, 0, 120, 60);
+    FillRect(c.dc, &r, white);
+    ASSERT_FALSE(c.s.dirty.empty());
+    EXPECT_TRUE(c.s.dirty[0] == r);
+    DeleteObject(red);
 }
