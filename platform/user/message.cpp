@@ -90,7 +90,14 @@ bool Take(MSG* out, HWND filter, WORD lo, WORD hi, bool remove) {
         }
         if (best) {
             *out = MSG{best->hwnd, WM_TIMER, best->id, best->proc ? FarProc(best->proc) : 0, now, s.cursorPos};
-            if (remove) best->due = now + best->elapse;
+            if (remove) {
+                // Due a period after it was due, however late it is taken:
+                // the timer keeps its beat, and the periods it missed are
+                // not made up.
+                best->due += best->elapse;
+                if (static_cast<LONG>(now - best->due) >= 0)
+                    best->due += ((now - best->due) / best->elapse + 1) * best->elapse;
+            }
             s.lastMsg = *out;
             return true;
         }

@@ -283,4 +283,31 @@ TEST_F(WmTest, OneTimerMessageAtATimeHowEverLate) {
     EXPECT_EQ(n, 1);
 }
 
+TEST_F(WmTest, ATimerTakenLateKeepsItsBeat) {
+    // A clock's second taken a little late each time, or very late once:
+    // the next stays due on the beat of the first, and what was missed
+    // comes as one message.
+    HWND w = Top();
+    Pump();
+    const DWORD start = GetCurrentTime();
+    const std::uint64_t clockStart = qel::clock::Now();
+    SetTimer(w, 1, 1000, nullptr);
+    struct Step {
+        DWORD at;        // ms after the start the program looks for messages
+        bool fires;
+    } steps[] = {{999, false}, {1003, true}, {2001, true}, {2999, false}, {3004, true},
+                 {6500, true}, {6999, false}, {7000, true}, {7999, false}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.at);
+        qel::clock::SetTo(clockStart + st.at);
+        int n = 0;
+        MSG m;
+        while (PeekMessage(&m, 0, WM_TIMER, WM_TIMER, PM_REMOVE)) ++n;
+        EXPECT_EQ(n, st.fires ? 1 : 0);
+    }
+    const auto& timers = qel::user::WmState().timers;
+    ASSERT_EQ(timers.size(), 1u);
+    EXPECT_EQ(timers[0].due - start, 8000u);
+}
+
 }  // namespace
