@@ -93,8 +93,13 @@ public:
     }
     DWORD MaxBytes() const { return local_ ? 0xFFFF : 0xFFFFFFF0u; }
 
+    // Global handles are the even values from 0x8000 first, then the odd
+    // ones from 0x8001 (up to 0xFFFD), local ones multiples of 4.
+    static constexpr std::size_t kEvenSlots = 0x4000;
     HANDLE HandleOf(std::size_t slot) const {
-        return local_ ? static_cast<HANDLE>(4 * (slot + 1)) : static_cast<HANDLE>(0x8000 + 2 * slot);
+        if (local_) return static_cast<HANDLE>(4 * (slot + 1));
+        if (slot < kEvenSlots) return static_cast<HANDLE>(0x8000 + 2 * slot);
+        return static_cast<HANDLE>(0x8001 + 2 * (slot - kEvenSlots));
     }
     std::optional<std::size_t> SlotOf(HANDLE h) const {
         std::size_t slot;
@@ -102,8 +107,8 @@ public:
             if (h == 0 || h >= 0x8000 || (h & 3) != 0) return std::nullopt;
             slot = h / 4 - 1;
         } else {
-            if (h < 0x8000 || (h & 1) != 0) return std::nullopt;
-            slot = (h - 0x8000) / 2;
+            if (h < 0x8000 || h == 0xFFFF) return std::nullopt;
+            slot = (h & 1) ? kEvenSlots + (h - 0x8001) / 2 : (h - 0x8000) / 2;
         }
         if (slot >= blocks_.size() || !blocks_[slot]) return std::nullopt;
         return slot;
@@ -142,6 +147,7 @@ public:
             b.capacity = cap;
         }
         blocks_[*slot].emplace(std::move(b));
+        ++live_;
         cursor_ = *slot + 1;
         return HandleOf(*slot);
     }
@@ -219,6 +225,7 @@ public:
 #endif
         if (!b.discarded) used_ -= CostOfCapacity(b.capacity);
         blocks_[*s].reset();
+        --live_;
         return 0;
     }
 
@@ -290,6 +297,7 @@ public:
     void Reset() {
         blocks_.clear();
         used_ = 0;
+        live_ = 0;
         cursor_ = 0;
         budget_.reset();
     }
@@ -342,8 +350,13 @@ private:
     }
     // Handles go round the table so that a freed handle is not given out
     // again at once; a stale handle then fails instead of hitting a stranger.
+    // The table grows at its end while it is small or at least half of it
+    // is in use, so that it stays about twice the blocks there are, up to
+    // its most.
+    static constexpr std::size_t kSmallTable = 256;
     std::optional<std::size_t> FreeSlot() {
-        if (blocks_.size() < slots_ && cursor_ >= blocks_.size()) {
+        if (blocks_.size() < slots_ && cursor_ >= blocks_.size() &&
+            (blocks_.size() < kSmallTable || live_ * 2 >= blocks_.size())) {
             blocks_.emplace_back();
             return blocks_.size() - 1;
         }
@@ -373,13 +386,14 @@ private:
     bool local_;
     std::size_t slots_;
     std::vector<std::optional<Block>> blocks_;
+    std::size_t live_ = 0;
     std::size_t cursor_ = 0;
     DWORD used_ = 0;
     std::optional<DWORD> budget_;
 };
 
 Heap& Global() {
-    static Heap h(false, 0x4000);
+    static Heap h(false, 0x7FFF);
     return h;
 }
 Heap& Local() {

@@ -8,8 +8,9 @@
 // NULL and GlobalReAlloc to a non-zero size brings it back (zero-filled).
 //
 // GlobalLock and LocalLock answer LPSTR/PSTR (char*), as the period did.
-// Global handles are even values in 0x8000..0xFFFE, local handles multiples
-// of 4 in 0x0004..0x7FFC, so a handle passed to the wrong heap is refused.
+// Global handles are values in 0x8000..0xFFFD (the even ones first, then the
+// odd ones: 32,767 blocks), local handles multiples of 4 in 0x0004..0x7FFC,
+// so a handle passed to the wrong heap is refused.
 #pragma once
 
 #include "platform/types.h"

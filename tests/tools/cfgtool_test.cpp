@@ -28,6 +28,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/kernel/strings.h"
 #include "store/store.h"
+#include "tests/corvane/cfg_fixture.h"
 #include "tests/store/store_fixture.h"
 
 using Json = nlohmann::ordered_json;
@@ -810,6 +811,42 @@ TEST_F(CfgTool, CheckEndsOnFoldersSharedAtEveryLevel) {
     RunResult r = Run({"check", Path("shared.cfg")});
     EXPECT_NE(r.out.find("is reached from more than one item"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("cycle"), std::string::npos) << "sharing is no cycle";
+}
+
+TEST_F(CfgTool, TheLargestMenuWithAnIconOnEveryItemLoads) {
+    // Every folder full, three levels deep: 931 folders and 27,930 items,
+    // each item with an icon of its own, a block each, with the folders'
+    // own blocks beside them.
+    std::vector<FolderDef> leaves(900), middles(30);
+    FolderDef top{"Top", {}};
+    auto item = [](DWORD flags, int n, const FolderDef* sub) {
+        ItemDef it;
+        it.flags = flags;
+        it.name = "Item " + std::to_string(n);
+        it.key = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"[n % 30];
+        it.program = sub ? "" : "C:\\P.EXE";
+        it.ownIcon = true;
+        it.iconColour = static_cast<COLORREF>(n * 2654435761u) & 0xFFFFFF;
+        it.sub = sub;
+        return it;
+    };
+    for (int m = 0; m < 30; ++m) {
+        middles[static_cast<std::size_t>(m)].title = "Middle " + std::to_string(m);
+        for (int l = 0; l < 30; ++l) {
+            FolderDef& leaf = leaves[static_cast<std::size_t>(m * 30 + l)];
+            leaf.title = "Leaf " + std::to_string(m * 30 + l);
+            for (int p = 0; p < 30; ++p) leaf.items.push_back(item(ITEM_PROGRAM, p, nullptr));
+            middles[static_cast<std::size_t>(m)].items.push_back(item(ITEM_FOLDER, l, &leaf));
+        }
+        top.items.push_back(item(ITEM_FOLDER, m, &middles[static_cast<std::size_t>(m)]));
+    }
+    CfgDef def;
+    def.top = &top;
+    ASSERT_TRUE(WriteCfg(Path("largest.cfg"), def));
+    RunResult r = Run({"check", Path("largest.cfg")});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("no problems found"), std::string::npos) << r.out;
+    std::remove(Path("largest.cfg").c_str());
 }
 
 // ---- import-desktop ----------------------------------------------------------------------------

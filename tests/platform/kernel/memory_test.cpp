@@ -93,15 +93,50 @@ TEST_F(MemoryTest, HandlesAreDistinctNonZeroAndLocksNest) {
 }
 
 TEST_F(MemoryTest, HandleTableRunsOutAndRecovers) {
+    // Every 16-bit value from 0x8000 but 0xFFFF: the even ones, then the
+    // odd ones (a menu with an icon on each of its 27,930 items needs them).
     std::vector<HANDLE> all;
     for (HANDLE h; (h = GlobalAlloc(GMEM_MOVEABLE, 1)) != 0;) all.push_back(h);
-    EXPECT_EQ(all.size(), 0x4000u);
+    EXPECT_EQ(all.size(), 0x7FFFu);
     EXPECT_EQ(std::set<HANDLE>(all.begin(), all.end()).size(), all.size());
     EXPECT_EQ(all.front(), 0x8000);
-    EXPECT_EQ(all.back(), 0xFFFE);
+    EXPECT_EQ(all[0x3FFF], 0xFFFE);
+    EXPECT_EQ(all[0x4000], 0x8001);
+    EXPECT_EQ(all.back(), 0xFFFD);
+    for (HANDLE h : {all[0x3FFF], all[0x4000], all.back()}) {
+        SCOPED_TRACE(h);
+        EXPECT_NE(GlobalLock(h), nullptr);
+        GlobalUnlock(h);
+        EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 0);
+        EXPECT_EQ(GlobalSize(h), 16u);
+        EXPECT_EQ(LocalLock(h), nullptr);
+    }
+    EXPECT_EQ(GlobalLock(0xFFFF), nullptr);
     GlobalFree(all[100]);
     EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 1), all[100]);
+    GlobalFree(all[0x5000]);
+    EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 1), all[0x5000]);
     EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 1), 0);
+}
+
+TEST_F(MemoryTest, FreedHandlesComeBackOnlyAfterTheOthers) {
+    // Blocks made and freed one after another, a few kept: no handle is
+    // given out twice in a row, and the table does not grow without end.
+    std::vector<HANDLE> kept;
+    for (int i = 0; i < 8; ++i) kept.push_back(GlobalAlloc(GMEM_MOVEABLE, 4));
+    HANDLE last = 0;
+    std::set<HANDLE> seen;
+    for (int i = 0; i < 200000; ++i) {
+        HANDLE h = GlobalAlloc(GMEM_MOVEABLE, 4);
+        ASSERT_NE(h, 0);
+        ASSERT_NE(h, last);
+        seen.insert(h);
+        GlobalFree(h);
+        last = h;
+    }
+    EXPECT_LE(seen.size(), 512u);
+    EXPECT_GE(seen.size(), 200u);
+    for (HANDLE h : kept) GlobalFree(h);
 }
 
 TEST_F(MemoryTest, StaleAndForeignHandlesAreRefused) {
