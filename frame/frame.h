@@ -69,6 +69,7 @@ constexpr int TIMER_CENSUS = 6;
 constexpr int TIMER_IDLE = 7;
 constexpr int TIMER_SAVER = 8;
 constexpr WORD IDLE_PERIOD = 65535;
+constexpr WORD SAVER_PERIOD = 3000;
 
 // The frame's private message to its item list.
 constexpr WORD WM_LAYOUTLIST = 0x0401;  // WM_USER + 1: lay the rows out again
@@ -88,10 +89,6 @@ struct FrameHooks {
     BOOL (*OpenedFromIcon)(HWND hwnd) = nullptr;
     // Timer 6.
     void (*CensusTimer)() = nullptr;
-    // The screen saver: timers 7 and 8, and its end when input arrives
-    // while it shows.
-    void (*SaverTimer)(WORD wId) = nullptr;
-    void (*EndSaver)() = nullptr;
     // The folder shown changed through the title stack (after a title click).
     void (*FolderShown)() = nullptr;
     // WM_CLOSE and WM_QUERYENDSESSION: null for the default handling.
@@ -168,6 +165,24 @@ BOOL IsInputMessage(WORD message);
 // What the loop does with one message before translating it: FALSE when it
 // is discarded. Re-arms the idle timer and ends the saver as input requires.
 BOOL FilterLoopMessage(const MSG* lpMsg);
+
+// ---- Screen saver -----------------------------------------------------------------------
+// Both programs have it; it starts on the idle timer while GS_SCREENSAVER is
+// on and the main window is active, and ends on the next input.
+
+// Timers 7 (the idle time-out: the saver starts) and 8 (its next frame).
+void SaverTimer(WORD wId);
+// The first input while the saver shows: the windows come back.
+void EndSaver();
+// Where the picture was last drawn, in screen coordinates.
+extern RECT rcSaverPicture;
+// The saver's generator: 1 when the program starts, never seeded again.
+extern DWORD dwSaverRandom;
+// The next number of the generator, 0 to 32767.
+WORD SaverRandom();
+// A picture's left (or top) edge from a random number: always wholly on
+// a screen wider than the picture.
+int SaverPlace(WORD wRandom, int cxScreen, int cxPicture);
 
 // ---- Window state ---------------------------------------------------------------------
 

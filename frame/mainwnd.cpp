@@ -157,7 +157,7 @@ void FrameTimer(WORD wId) {
         break;
     case TIMER_IDLE:
     case TIMER_SAVER:
-        if (Hooks().SaverTimer) Hooks().SaverTimer(wId);
+        SaverTimer(wId);
         break;
     default:
         break;

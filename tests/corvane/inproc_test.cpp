@@ -532,14 +532,10 @@ TEST_F(ShellInProcess, TimersOfTheStartAndTheIdleCount) {
 }
 
 TEST_F(ShellInProcess, LoopFilter) {
-    static int ends = 0;
-    const FrameHooks kept = CurrentProgram().hooks;
-    FrameHooks probe = kept;
-    probe.EndSaver = [] {
-        ++ends;
-        fSaverOn = FALSE;
-    };
-    SetFrameHooks(probe);
+    // The saver for real: started by its timer, ended by the filter.
+    const DWORD flags = CfgGlobals.dwFlags;
+    CfgGlobals.dwFlags |= GS_SCREENSAVER;
+    int ends = 0;
     struct Case {
         WORD message;
         BOOL saver;
@@ -552,18 +548,23 @@ TEST_F(ShellInProcess, LoopFilter) {
         {WM_LBUTTONDOWN, TRUE, FALSE, 2}, {WM_TIMER, TRUE, TRUE, 2},
     };
     for (const Case& c : cases) {
-        fSaverOn = c.saver;
+        if (c.saver && !fSaverOn) FrameTimer(TIMER_IDLE);
+        ASSERT_EQ(fSaverOn, c.saver) << c.message;
         MSG msg{hwndList, c.message, 0, 0, 0, {0, 0}};
         EXPECT_EQ(FilterLoopMessage(&msg), c.pass) << c.message;
+        if (c.saver && !fSaverOn) ++ends;
         EXPECT_EQ(ends, c.endsAfter) << c.message;
     }
-    fSaverOn = FALSE;
+    MSG key{hwndList, WM_KEYDOWN, 'Q', 0, 0, {0, 0}};
+    EXPECT_FALSE(FilterLoopMessage(&key)) << "the saver still showed";
+    EXPECT_FALSE(fSaverOn);
+    CfgGlobals.dwFlags = flags;
+    Pump();
     SetFocus(0);
     MSG sys{hwndMain, WM_SYSKEYDOWN, VK_MENU, 0, 0, {0, 0}};
     EXPECT_FALSE(FilterLoopMessage(&sys)) << "system keys without focus";
     SetFocus(hwndList);
     EXPECT_TRUE(FilterLoopMessage(&sys));
-    SetFrameHooks(kept);
 }
 
 }  // namespace

@@ -199,6 +199,31 @@ TEST(Bitmaps, AspectCorrectedHeight) {
     EXPECT_EQ(FitAspectHeight(27, 36, 48), 25);  // 972 * 48 / 1824
 }
 
+TEST(SaverRules, GeneratorStartsAtOneAndRepeats) {
+    // The linear congruential generator from state 1: the same numbers in
+    // every run, 15 bits each.
+    ASSERT_EQ(dwSaverRandom, 1u) << "nothing drew before";
+    const WORD first[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
+    for (WORD w : first) EXPECT_EQ(SaverRandom(), w);
+    for (int i = 0; i < 100000; ++i) EXPECT_LE(SaverRandom(), 0x7FFF);
+}
+
+TEST(SaverRules, PlacesKeepThePictureOnTheScreen) {
+    struct Case {
+        WORD r;
+        int screen, picture, place;
+    } cases[] = {
+        {0, 640, 88, 0},
+        {551, 640, 88, 551},   // the last place: 640 - 88 - 1
+        {552, 640, 88, 0},
+        {32767, 640, 88, 32767 % 552},
+        {32767, 480, 34, 32767 % 446},
+        {1234, 88, 88, 0},     // no room: the one place there is
+        {1234, 60, 88, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SaverPlace(c.r, c.screen, c.picture), c.place) << c.r << " " << c.screen;
+}
+
 class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override {
