@@ -8,6 +8,7 @@ WORD ShellCommand(HWND hwnd, WORD wCmd) {
     case IDM_HELP:
         ShowHelp(hwnd);
         break;
+    case IDM_PREFERENCES: Preferences(hwnd); break;
     default:
         break;
     }

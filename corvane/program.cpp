@@ -1,7 +1,19 @@
 // The shell's tables: what it tells the frame and the item list.
 #include "corvane/program.h"
+#include "about/about.h"
 #include "launch/launch.h"
 #include "resources/corvane/corvane_resources.h"
+
+namespace {
+
+void RegisterShellResources(HINSTANCE hInstance) {
+    RegisterCorvaneResources(hInstance);
+    RegisterAboutResources(hInstance, kAboutCorvane);
+}
+
+void ShellAboutBox(HWND hwnd) { AboutBox(hInst, hwnd, kAboutCorvane); }
+
+}  // namespace
 
 const FrameProgram kShellFrame = {
     .fEditor = FALSE,
@@ -11,8 +23,8 @@ const FrameProgram kShellFrame = {
     .szMenu = kCorvaneMenu,
     .fClassCursor = TRUE,
     .lpfnList = MYCHILDWNDPROC,
-    .RegisterResources = RegisterCorvaneResources,
-    .hooks = {.Command = ShellCommand},
+    .RegisterResources = RegisterShellResources,
+    .hooks = {.Command = ShellCommand, .AboutBox = ShellAboutBox},
 };
 
 // Clicks and selection keys choose; the chosen row shows inverted; items

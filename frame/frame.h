@@ -184,6 +184,14 @@ WORD SaverRandom();
 // a screen wider than the picture.
 int SaverPlace(WORD wRandom, int cxScreen, int cxPicture);
 
+// ---- Preferences ------------------------------------------------------------------------
+// Dialog 5: the clock, the saver, the icons and the text size, for the
+// running program only (the configuration file is never written).
+
+BOOL DLGPREF(HWND hDlg, WORD message, WORD wParam, LONG lParam);
+// Runs dialog 5, owned by hwndOwner; answers its end code (1 Ok, 0 Cancel).
+int Preferences(HWND hwndOwner);
+
 // ---- Window state ---------------------------------------------------------------------
 
 // Follows a WM_SIZE or the show command at start.

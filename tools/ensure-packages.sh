@@ -1,7 +1,7 @@
 # Sourced by test.sh and run.sh: installs the Debian packages the build and
 # the tests need, or says which command would.
 qel_packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config python3
   libgtest-dev libgmock-dev
   libx11-dev libxext-dev libxfixes-dev libxrender-dev libxdamage-dev libxtst-dev libsm-dev libfreetype-dev libfontconfig-dev libpng-dev libncurses-dev
   nlohmann-json3-dev

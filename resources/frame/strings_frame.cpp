@@ -45,6 +45,7 @@ std::span<const qel::ResourceDef> FrameResources() {
     static const qel::ResourceDef kResources[] = {
         {RT_ICON, "corvane", &iconCorvane, sizeof iconCorvane},
         {RT_BITMAP, "ScrnSave", szScrnSaveXbm, std::strlen(szScrnSaveXbm)},
+        {RT_DIALOG, MAKEINTRESOURCE(DLG_PREFERENCES), &dlgPreferences, sizeof(DialogTemplate)},
     };
     return kResources;
 }

@@ -441,7 +441,8 @@ TEST_F(ShellTest, TourScriptWritesItsPictures) {
     std::vector<std::string> shots;
     for (const char* png : {"corvane-tour-1-start.png", "corvane-tour-2-folder.png",
                             "corvane-tour-3-deeper.png", "corvane-tour-4-password.png",
-                            "corvane-tour-5-top.png"}) {
+                            "corvane-tour-5-top.png", "corvane-tour-6-about.png",
+                            "corvane-tour-7-saver.png"}) {
         shots.push_back(ReadFile(Path(png)));
         EXPECT_FALSE(shots.back().empty()) << png << "\n" << r.out;
         std::system(("cp '" + Path(png) + "' '" + Shot(png) + "'").c_str());
