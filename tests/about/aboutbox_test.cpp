@@ -239,7 +239,6 @@ TEST_F(AboutBoxTest, TheFirstPaintSlidesTheLogoIn) {
 
 TEST_F(AboutBoxTest, OkReleasesEveryBitmap) {
     const int before = qel::gdi::LiveObjectCount();
-    int most = 0;
     EXPECT_EQ(Run("wait 1500\nkey ESCAPE\n"), 1) << out;
     EXPECT_EQ(qel::gdi::LiveObjectCount(), before);
     // And with Enter, during the delay before the first run.
@@ -251,8 +250,7 @@ TEST_F(AboutBoxTest, OkReleasesEveryBitmap) {
         return 0;
     });
     EXPECT_EQ(Run("wait 800\nkey RETURN\n"), 1) << out;
-    most = during;
-    EXPECT_GE(most, before + 11) << "the eleven bitmaps while it is open";
+    EXPECT_GE(during, before + 11) << "the eleven bitmaps while it is open";
     EXPECT_EQ(qel::gdi::LiveObjectCount(), before);
 }
 

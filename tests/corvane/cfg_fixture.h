@@ -27,6 +27,15 @@ struct FolderDef {
     std::vector<ItemDef> items;
 };
 
+// A program item with its name, selection key and a plain description.
+inline ItemDef ProgramItem(const char* name, char key) {
+    ItemDef d;
+    d.name = name;
+    d.description = " - a program";
+    d.key = key;
+    return d;
+}
+
 struct CfgDef {
     DWORD flags = GS_DATETIME | GS_SHOWICONS;
     WORD textSize = 0;

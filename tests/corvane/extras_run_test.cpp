@@ -18,15 +18,7 @@
 
 namespace {
 
-ItemDef Prog(const char* name, char key) {
-    ItemDef d;
-    d.name = name;
-    d.description = " - a program";
-    d.key = key;
-    return d;
-}
-
-const FolderDef kTop{"Extras", {Prog("Alpha", 'A'), Prog("Beta", 'B')}};
+const FolderDef kTop{"Extras", {ProgramItem("Alpha", 'A'), ProgramItem("Beta", 'B')}};
 
 class ExtrasRun : public ::testing::Test {
 protected:
@@ -116,8 +108,9 @@ TEST_F(ExtrasRun, TheSaverGoesToTheSamePlacesInEveryRun) {
 
 TEST_F(ExtrasRun, AboutFromTheSystemMenu) {
     Menu(GS_SHOWICONS);
+    // The Enter may come during a run of the animation: it waits for the run's end.
     auto r = Run("wait 300\nkey alt+SPACE\nkey UP RETURN\nwait 1100\ndump\nscreenshot " + Path("about.png") +
-                 "\nkey RETURN\nwait 500\ndump\nquit\n");  // Enter during a run waits for its end
+                 "\nkey RETURN\nwait 500\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.out;
     const auto open = r.out.find("text=\"Corvane Application\"");
     ASSERT_NE(open, std::string::npos) << r.out;

@@ -24,6 +24,7 @@
 #include "platform/user/message.h"
 #include "platform/user/paint.h"
 #include "platform/user/window.h"
+#include "platform/user/wm_internal.h"
 #include "tests/corvane/cfg_fixture.h"
 
 namespace inproc {
@@ -40,6 +41,19 @@ inline void Pump() {
         UpdateWindow(hwndMain);
         UpdateWindow(hwndList);
     }
+}
+
+// The whole screen as it shows now, and whether two screens are alike.
+inline qel::Surface Shown() {
+    qel::user::PresentAll();
+    return static_cast<qel::HeadlessBackend*>(qel::CurrentBackend())->Composite();
+}
+inline bool SameSurface(const qel::Surface& a, const qel::Surface& b) {
+    if (a.width != b.width || a.height != b.height) return false;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.Row(y)[x] != b.Row(y)[x]) return false;
+    return true;
 }
 
 // Makes a directory for the run, with winIni as its WIN.INI and the menu as

@@ -24,35 +24,16 @@
 
 namespace {
 
-ItemDef Prog(const char* name, char key) {
-    ItemDef d;
-    d.name = name;
-    d.description = " - a program";
-    d.key = key;
-    return d;
-}
-
-const FolderDef kTop{"Preferred", {Prog("One", '1'), Prog("Two", '2'), Prog("Three", '3')}};
+const FolderDef kTop{"Preferred", {ProgramItem("One", '1'), ProgramItem("Two", '2'), ProgramItem("Three", '3')}};
 
 std::string gDir;
 using inproc::Pump;
+using inproc::SameSurface;
+using inproc::Shown;
 
 std::vector<char> FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
-qel::Surface Shown() {
-    qel::user::PresentAll();
-    return static_cast<qel::HeadlessBackend*>(qel::CurrentBackend())->Composite();
-}
-
-bool SameSurface(const qel::Surface& a, const qel::Surface& b) {
-    if (a.width != b.width || a.height != b.height) return false;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (a.Row(y)[x] != b.Row(y)[x]) return false;
-    return true;
 }
 
 const qel::user::Timer* MainTimer(WORD id) {

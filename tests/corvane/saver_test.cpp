@@ -22,39 +22,20 @@
 
 namespace {
 
-ItemDef Prog(const char* name, char key) {
-    ItemDef d;
-    d.name = name;
-    d.description = " - a program";
-    d.key = key;
-    return d;
-}
-
-const FolderDef kSub{"Inside", {Prog("Deep", 'D')}};
+const FolderDef kSub{"Inside", {ProgramItem("Deep", 'D')}};
 const FolderDef kTop{"Saver Menu", [] {
-                         ItemDef f = Prog("Folder", 'F');
+                         ItemDef f = ProgramItem("Folder", 'F');
                          f.flags = ITEM_FOLDER;
                          f.sub = &kSub;
-                         return std::vector<ItemDef>{f, Prog("Other", 'O')};
+                         return std::vector<ItemDef>{f, ProgramItem("Other", 'O')};
                      }()};
 
 std::string gDir;
 using inproc::Pump;
+using inproc::SameSurface;
+using inproc::Shown;
 
 qel::HeadlessBackend& Screen() { return *static_cast<qel::HeadlessBackend*>(qel::CurrentBackend()); }
-
-qel::Surface Shown() {
-    qel::user::PresentAll();
-    return Screen().Composite();
-}
-
-bool SameSurface(const qel::Surface& a, const qel::Surface& b) {
-    if (a.width != b.width || a.height != b.height) return false;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (a.Row(y)[x] != b.Row(y)[x]) return false;
-    return true;
-}
 
 // The cursor's display count, left as it was.
 int CursorCount() {

@@ -273,6 +273,9 @@ void X11Backend::Translate(XEvent& e) {
         if (!w) return;
         if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab) return;
         if (e.xfocus.detail == NotifyPointer || e.xfocus.detail == NotifyInferior) return;
+        // While the screen overlay holds the keyboard every key is ours: a
+        // focus the window manager gives meanwhile is settled when it lets go.
+        if (grabbed_ && e.xfocus.mode == NotifyWhileGrabbed) return;
         auto xic = xics_.find(w);
         if (e.type == FocusIn) {
             if (xic != xics_.end()) XSetICFocus(xic->second);

@@ -333,6 +333,17 @@ void X11Backend::Present(BackendWindow w, const Surface& s, const std::vector<RE
     Win* win = Find(w);
     if (!win || s.width <= 0 || s.height <= 0) return;
     PresentCanvas(win->xw, win->canvas, s, dirty, win->visible);
+    if (!win->visible) return;
+    // A window mapped while the program draws without waiting (an effect
+    // holds the loop) is exposed meanwhile: answered here from the canvas,
+    // it shows whole before the program reads its events again.
+    XEvent e;
+    bool exposed = false;
+    while (XCheckTypedWindowEvent(dpy_, win->xw, kXExposeEvent, &e)) {
+        exposed = onScreen_ = true;
+        ShowCanvas(win->xw, win->canvas, e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height);
+    }
+    if (exposed) XFlush(dpy_);
 }
 
 // ---- The screen overlay -----------------------------------------------------
@@ -399,7 +410,31 @@ void X11Backend::HideScreen() {
     XUnmapWindow(dpy_, overlay_);
     overlayShown_ = false;
     if (capture_) GrabForCapture();
+    SettleFocus();
     XFlush(dpy_);
+}
+
+void X11Backend::SettleFocus() {
+    ::Window xw = None;
+    int revert = 0;
+    XGetInputFocus(dpy_, &xw, &revert);
+    const BackendWindow now = FromX(xw);
+    if (now == active_) return;
+    BackendEvent ev;
+    ev.time = Ticks();
+    if (active_) {
+        if (auto xic = xics_.find(active_); xic != xics_.end()) XUnsetICFocus(xic->second);
+        ev.kind = BackendEvent::Kind::Deactivate;
+        ev.window = active_;
+        PushEvent(ev);
+    }
+    active_ = now;
+    if (now) {
+        if (auto xic = xics_.find(now); xic != xics_.end()) XSetICFocus(xic->second);
+        ev.kind = BackendEvent::Kind::Activate;
+        ev.window = now;
+        PushEvent(ev);
+    }
 }
 
 }  // namespace qel::x11

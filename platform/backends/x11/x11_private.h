@@ -227,6 +227,9 @@ private:
     void ImageDone(const XEvent& e);
     void GrabForOverlay();
     void RaiseOverlay();
+    // The focus as the server has it now, reported where it differs from
+    // what we last reported (after the overlay let the keyboard go).
+    void SettleFocus();
 
     // x11_cursor.cpp.
     void ApplyCursor();

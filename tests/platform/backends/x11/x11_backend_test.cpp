@@ -810,6 +810,69 @@ TEST_F(X11WithWm, ScreenOverlayCoversEverythingAndTakesInput) {
     EXPECT_FALSE(after);
 }
 
+TEST_F(X11WithWm, AWindowMappedWhileTheProgramDrawsShowsWhole) {
+    // An effect right after a window is shown: the program presents step
+    // after step and reads no event until it ends.
+    BackendWindow w = b->CreateWindow(Desc("Busy", R(40, 40, 240, 190)));
+    b->ShowWindow(w, true);
+    Surface s = Pattern(200, 150);
+    b->Present(w, s, s.dirty);  // before the window manager has mapped it
+    Display* d = b->display();
+    const DWORD end = Ticks() + 5000;
+    bool viewable = false;
+    for (int step = 0; static_cast<std::int32_t>(end - Ticks()) > 0; ++step) {
+        s.Row(0)[step % 200] ^= 0xFFFFFF;
+        b->Present(w, s, {R(step % 200, 0, step % 200 + 1, 1)});
+        XWindowAttributes wa{};
+        if (!viewable && XGetWindowAttributes(d, b->XWindowOf(w), &wa) && wa.map_state == IsViewable) {
+            viewable = true;
+            for (int more = 0; more < 20; ++more) {  // a few more steps after the map
+                usleep(10000);
+                b->Present(w, s, {R(0, 0, 1, 1)});
+            }
+            break;
+        }
+        usleep(5000);
+    }
+    ASSERT_TRUE(viewable);
+    auto shot = Xwd(*server, Hex(b->XWindowOf(w)));
+    ASSERT_TRUE(shot);
+    int wrong = 0;
+    for (int y = 10; y < 150; y += 7)
+        for (int x = 3; x < 200; x += 7)
+            if (shot->at(2 * x, 2 * y) != (s.Row(y)[x] & 0xFFFFFF)) ++wrong;
+    EXPECT_EQ(wrong, 0) << "the parts exposed while no event was read";
+}
+
+TEST_F(X11WithWm, AFocusGivenWhileTheOverlayHoldsTheKeysWaitsForItsEnd) {
+    BackendWindow w = ShowNew(*b, "Saver's owner", R(0, 0, 300, 200));
+    ASSERT_TRUE(Focus(*b, w));
+    Surface screen;
+    screen.Resize(b->ScreenWidth(), b->ScreenHeight(), 0);
+    b->PresentScreen(screen, screen.dirty);
+    ASSERT_NE(b->OverlayWindow(), 0u);
+    // Another program's window appears and the window manager focuses it:
+    // the keys still come to us, so we stay active while the overlay shows.
+    Window logo = StartXlogo("Appears meanwhile");
+    ASSERT_NE(logo, 0u);
+    std::vector<BackendEvent> during;
+    Pump(*b, 500, during);
+    for (const BackendEvent& e : during) EXPECT_NE(e.kind, Kind::Deactivate);
+    x11test::Run(*server, {"xdotool", "key", "a"});
+    auto key = Await(*b, [](const BackendEvent& e) { return e.kind == Kind::Key && e.down; });
+    ASSERT_TRUE(key) << "the key reached the program";
+    EXPECT_EQ(key->window, 0u);
+    // When it goes, the focus is told as it is.
+    b->HideScreen();
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(b->display(), &focus, &revert);
+    if (focus != b->XWindowOf(w)) {
+        auto off = Await(*b, [&](const BackendEvent& e) { return e.kind == Kind::Deactivate && e.window == w; });
+        EXPECT_TRUE(off) << "the window manager's focus, told after the overlay";
+    }
+}
+
 TEST_F(X11WithWm, ScreenOverlayStaysAboveWindowsMappedLater) {
     Surface screen;
     screen.Resize(b->ScreenWidth(), b->ScreenHeight(), 0);
