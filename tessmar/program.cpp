@@ -1,12 +1,24 @@
 // The editor's tables: what it tells the frame and the item list.
 #include "tessmar/program.h"
 
+#include "about/about.h"
 #include "editor/editor.h"
 #include "launch/launch.h"
 #include "resources/editor/editor_resources.h"
 
-// No class cursor: the main window and the list set their own. The About
-// box (system-menu command 301) comes with the About box's subsystem.
+namespace {
+
+void RegisterTessmarResources(HINSTANCE hInstance) {
+    RegisterEditorResources(hInstance);
+    RegisterAboutResources(hInstance, kAboutTessmar);
+}
+
+// System-menu command 301: dialog 10.
+void EditorAboutBox(HWND hwnd) { AboutBox(hInst, hwnd, kAboutTessmar); }
+
+}  // namespace
+
+// No class cursor: the main window and the list set their own.
 const FrameProgram kEditorFrame = {
     .fEditor = TRUE,
     .szProduct = "Tessmar",
@@ -15,9 +27,10 @@ const FrameProgram kEditorFrame = {
     .szMenu = kTessmarMenu,
     .fClassCursor = FALSE,
     .lpfnList = MYCHILDWNDPROC,
-    .RegisterResources = RegisterEditorResources,
+    .RegisterResources = RegisterTessmarResources,
     .hooks = {.Command = MyMenuCommand,
               .InitMenu = InitTMMenu,
+              .AboutBox = EditorAboutBox,
               .FolderShown = EditTitleFolderShown,
               .Close = EditorClose,
               .QueryEndSession = EditorQueryEndSession,

@@ -166,7 +166,7 @@ TEST_F(Prefs, OkChangesTheRunningShellAtOnce) {
     // And back: the clock off kills its timer.
     EXPECT_EQ(PrefsByScript(std::string(kEveryControl) + "click @#110 3 3\nkey RETURN\n"), 1);
     EXPECT_EQ(CfgGlobals.dwFlags & (GS_DATETIME | GS_SCREENSAVER | GS_SHOWICONS), GS_SHOWICONS);
-    EXPECT_EQ(CfgGlobals.wTextSize, TEXT_MEDIUM);
+    EXPECT_EQ(WORD{CfgGlobals.wTextSize}, TEXT_MEDIUM);  // a packed field: by value
     EXPECT_EQ(MainTimer(TIMER_CLOCK), nullptr);
     Pump();
 }

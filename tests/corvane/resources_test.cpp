@@ -12,6 +12,7 @@
 #include "platform/kernel/resource.h"
 #include "platform/user/controls/register.h"
 #include "resources/corvane/corvane_resources.h"
+#include "resources/about/about_resources.h"
 #include "resources/frame/frame_resources.h"
 #include "resources/itemlist/itemlist_resources.h"
 #include "resources/launch/launch_resources.h"
@@ -27,6 +28,17 @@ TEST(ShellResources, TheProgramSuppliesWhatTheFrameLoadsByItsNames) {
 TEST(ShellResources, NoTwoTablesGiveOneStringNumberTwoTexts) {
     programresources::ExpectNoStringClashes(
         {StoreStrings(), FrameStrings(), ItemListStrings(), LaunchStrings(), CorvaneStrings()});
+}
+
+TEST(ShellResources, TheAboutBoxHasItsDialogAndPictures) {
+    const HINSTANCE h = qel::ThisInstance();
+    kShellFrame.RegisterResources(h);
+    const void* data = nullptr;
+    std::size_t size = 0;
+    EXPECT_TRUE(qel::FindResourceData(h, MAKEINTRESOURCE(DLG_ABOUT), RT_DIALOG, &data, &size));
+    for (const qel::ResourceDef& r : AboutBitmaps())
+        EXPECT_TRUE(qel::FindResourceData(h, r.name, RT_BITMAP, &data, &size)) << r.name;
+    EXPECT_TRUE(kShellFrame.hooks.AboutBox) << "\"About...\" of the system menu opens it";
 }
 
 }  // namespace

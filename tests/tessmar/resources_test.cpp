@@ -14,6 +14,7 @@
 #include "platform/user/menu/menu.h"
 #include "platform/user/message.h"
 #include "resources/editor/editor_resources.h"
+#include "resources/about/about_resources.h"
 #include "resources/frame/frame_resources.h"
 #include "resources/itemlist/itemlist_resources.h"
 #include "resources/launch/launch_resources.h"
@@ -91,6 +92,17 @@ TEST(EditorResources, TheGapCursorIsAHorizontalDoubleArrowThroughItsHotSpot) {
         EXPECT_FALSE(black(16, 14 + dy)) << dy;
     }
     EXPECT_TRUE(clear(16, 2) && clear(0, 0) && clear(31, 31));
+}
+
+TEST(EditorResources, TheAboutBoxHasItsDialogAndPictures) {
+    const HINSTANCE h = qel::ThisInstance();
+    kEditorFrame.RegisterResources(h);
+    const void* data = nullptr;
+    std::size_t size = 0;
+    EXPECT_TRUE(qel::FindResourceData(h, MAKEINTRESOURCE(DLG_ABOUT_EDITOR), RT_DIALOG, &data, &size));
+    for (const qel::ResourceDef& r : AboutBitmaps())
+        EXPECT_TRUE(qel::FindResourceData(h, r.name, RT_BITMAP, &data, &size)) << r.name;
+    EXPECT_TRUE(kEditorFrame.hooks.AboutBox) << "\"About...\" of the system menu opens it";
 }
 
 }  // namespace
