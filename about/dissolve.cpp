@@ -1,8 +1,7 @@
 // DissolveBitmap: a picture comes up through an 8 x 8 ordered dither, in as
 // many steps as the machine's speed allows.
 #include "about/about.h"
-#include "about/calibrate.h"
-#include "frame/bitmap.h"
+#include "about/effect.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/paint.h"
 
@@ -21,12 +20,7 @@ WORD DissolveBitmap(HDC hdc, HBITMAP hbm, int x, int y) {
     BYTE abPattern[16] = {};  // 8 rows of 16 bits, all pixels off
     HDC hdcMem = CreateCompatibleDC(hdc);
     HBITMAP hbmPattern = CreateBitmap(8, 8, 1, 1, abPattern);
-    if (!hdcMem || !hbmPattern) {
-        if (hbmPattern) DeleteObject(hbmPattern);
-        if (hdcMem) DeleteDC(hdcMem);
-        DrawBitmap(hdc, hbm, x, y);
-        return 1;
-    }
+    if (!hdcMem || !hbmPattern) return ShowPlainly(hdc, hbm, x, y, hdcMem, hbmPattern);
     HGDIOBJ hbmOld = SelectObject(hdcMem, hbm);
     HGDIOBJ hbrOld = SelectObject(hdc, GetStockObject(BLACK_BRUSH));
 

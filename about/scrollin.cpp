@@ -1,8 +1,7 @@
 // ScrollInBitmap: a picture slides into its place from one side, in steps
 // as large as the machine's speed asks for.
 #include "about/about.h"
-#include "about/calibrate.h"
-#include "frame/bitmap.h"
+#include "about/effect.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/paint.h"
 
@@ -45,13 +44,7 @@ WORD ScrollInBitmap(HDC hdc, HBITMAP hbm, int x, int y, WORD wDirection, WORD wS
 
     HDC hdcMem = CreateCompatibleDC(hdc);
     HBITMAP hbmBlank = CreateBitmap(w, h, bm.bmPlanes, bm.bmBitsPixel, nullptr);
-    if (!hdcMem || !hbmBlank) {
-        // No room to slide it: the picture is at least shown.
-        if (hbmBlank) DeleteObject(hbmBlank);
-        if (hdcMem) DeleteDC(hdcMem);
-        DrawBitmap(hdc, hbm, x, y);
-        return 1;
-    }
+    if (!hdcMem || !hbmBlank) return ShowPlainly(hdc, hbm, x, y, hdcMem, hbmBlank);
     HGDIOBJ hbmOld = SelectObject(hdcMem, hbmBlank);
     PatBlt(hdcMem, 0, 0, w, h, WHITENESS);
 

@@ -12,11 +12,11 @@
 #include "platform/kernel/resource.h"
 #include "platform/user/controls/register.h"
 #include "resources/corvane/corvane_resources.h"
-#include "resources/about/about_resources.h"
 #include "resources/frame/frame_resources.h"
 #include "resources/itemlist/itemlist_resources.h"
 #include "resources/launch/launch_resources.h"
 #include "resources/store/store_resources.h"
+#include "tests/about/program_about.h"
 #include "tests/frame/program_resources.h"
 
 namespace {
@@ -31,14 +31,7 @@ TEST(ShellResources, NoTwoTablesGiveOneStringNumberTwoTexts) {
 }
 
 TEST(ShellResources, TheAboutBoxHasItsDialogAndPictures) {
-    const HINSTANCE h = qel::ThisInstance();
-    kShellFrame.RegisterResources(h);
-    const void* data = nullptr;
-    std::size_t size = 0;
-    EXPECT_TRUE(qel::FindResourceData(h, MAKEINTRESOURCE(DLG_ABOUT), RT_DIALOG, &data, &size));
-    for (const qel::ResourceDef& r : AboutBitmaps())
-        EXPECT_TRUE(qel::FindResourceData(h, r.name, RT_BITMAP, &data, &size)) << r.name;
-    EXPECT_TRUE(kShellFrame.hooks.AboutBox) << "\"About...\" of the system menu opens it";
+    programresources::ExpectTheAboutBox(kShellFrame, DLG_ABOUT);
 }
 
 }  // namespace

@@ -14,12 +14,12 @@
 #include "platform/user/menu/menu.h"
 #include "platform/user/message.h"
 #include "resources/editor/editor_resources.h"
-#include "resources/about/about_resources.h"
 #include "resources/frame/frame_resources.h"
 #include "resources/itemlist/itemlist_resources.h"
 #include "resources/launch/launch_resources.h"
 #include "resources/store/store_resources.h"
 #include "tessmar/program.h"
+#include "tests/about/program_about.h"
 #include "tests/frame/program_resources.h"
 
 namespace {
@@ -95,14 +95,7 @@ TEST(EditorResources, TheGapCursorIsAHorizontalDoubleArrowThroughItsHotSpot) {
 }
 
 TEST(EditorResources, TheAboutBoxHasItsDialogAndPictures) {
-    const HINSTANCE h = qel::ThisInstance();
-    kEditorFrame.RegisterResources(h);
-    const void* data = nullptr;
-    std::size_t size = 0;
-    EXPECT_TRUE(qel::FindResourceData(h, MAKEINTRESOURCE(DLG_ABOUT_EDITOR), RT_DIALOG, &data, &size));
-    for (const qel::ResourceDef& r : AboutBitmaps())
-        EXPECT_TRUE(qel::FindResourceData(h, r.name, RT_BITMAP, &data, &size)) << r.name;
-    EXPECT_TRUE(kEditorFrame.hooks.AboutBox) << "\"About...\" of the system menu opens it";
+    programresources::ExpectTheAboutBox(kEditorFrame, DLG_ABOUT_EDITOR);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
-// The effects' calibration: how many steps of a kind fit in 500 ms.
+// What the effects share: their calibration (how many steps of a kind fit
+// in 500 ms) and the plain picture when they lack the means to animate it.
 #pragma once
 
+#include "frame/bitmap.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/clock.h"
 #include "platform/types.h"
 
@@ -20,4 +23,13 @@ WORD CalibrateSteps(WORD wEnough, Step step) {
         if (n >= wEnough && GetCurrentTime() == dwStart) break;
     }
     return n;
+}
+
+// Without its memory context or work bitmap an effect still shows the
+// picture: releases what was made and copies the picture plainly. Answers 1.
+inline WORD ShowPlainly(HDC hdc, HBITMAP hbm, int x, int y, HDC hdcMade, HBITMAP hbmMade) {
+    if (hbmMade) DeleteObject(hbmMade);
+    if (hdcMade) DeleteDC(hdcMade);
+    DrawBitmap(hdc, hbm, x, y);
+    return 1;
 }
