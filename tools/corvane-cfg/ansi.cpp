@@ -29,8 +29,16 @@ void PutUtf8(std::string& out, char32_t c) {
 }  // namespace
 
 std::string AnsiToUtf8(const std::string& ansi) {
-    std::string out;
-    for (unsigned char b : ansi) PutUtf8(out, b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b);
+    // Plain ASCII, the usual text, stays as it is.
+    std::size_t ascii = 0;
+    while (ascii < ansi.size() && static_cast<unsigned char>(ansi[ascii]) < 0x80) ++ascii;
+    if (ascii == ansi.size()) return ansi;
+    std::string out(ansi, 0, ascii);
+    out.reserve(ansi.size() + (ansi.size() - ascii) * 2);
+    for (std::size_t i = ascii; i < ansi.size(); ++i) {
+        const auto b = static_cast<unsigned char>(ansi[i]);
+        PutUtf8(out, b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b);
+    }
     return out;
 }
 
@@ -78,10 +86,11 @@ bool Utf8ToAnsi(const std::string& utf8, std::string& ansi) {
 
 std::string HexOf(const std::string& bytes) {
     static const char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out.push_back(kDigits[b >> 4]);
-        out.push_back(kDigits[b & 15]);
+    std::string out(bytes.size() * 2, '0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out[2 * i] = kDigits[b >> 4];
+        out[2 * i + 1] = kDigits[b & 15];
     }
     return out;
 }

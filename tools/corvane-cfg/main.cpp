@@ -125,11 +125,18 @@ int Dump(const std::vector<std::string>& args) {
         cfgtool::CloseMenu();
         return 2;
     }
+    if (json) {
+        std::string text = cfgtool::DumpMenuText();
+        cfgtool::CloseMenu();
+        PrintMessages();
+        text.push_back('\n');
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return 0;
+    }
     Json menu = cfgtool::DumpMenu();
     cfgtool::CloseMenu();
     PrintMessages();
-    if (json) std::cout << menu.dump(2) << "\n";
-    else std::cout << cfgtool::TextDump(menu);
+    std::cout << cfgtool::TextDump(menu);
     return 0;
 }
 

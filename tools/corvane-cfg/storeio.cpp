@@ -25,6 +25,7 @@
 #include "store/store.h"
 #include "tools/corvane-cfg/ansi.h"
 #include "tools/corvane-cfg/jsonin.h"
+#include "tools/corvane-cfg/jsonout.h"
 
 namespace cfgtool {
 
@@ -76,23 +77,24 @@ std::string ToHexWord(std::uint32_t v) {
 
 // ---- Dump ---------------------------------------------------------------------------------
 
-Json IconJson(const ICONBLOCK& icon) {
-    Json j;
-    if (icon.rgbColour >> 24) j["colour"] = icon.rgbColour;  // not a plain colour: keep it whole
+void WriteIcon(JsonSink& o, const ICONBLOCK& icon) {
+    o.BeginObject();
+    if (icon.rgbColour >> 24) o.Field("colour", static_cast<std::uint64_t>(icon.rgbColour));  // not a plain colour: keep it whole
     else
-        j["colour"] = ToHexWord(((icon.rgbColour & 0xFF) << 16) | (icon.rgbColour & 0xFF00) |
-                                ((icon.rgbColour >> 16) & 0xFF));
-    Json rows = Json::array();
+        o.Field("colour", ToHexWord(((icon.rgbColour & 0xFF) << 16) | (icon.rgbColour & 0xFF00) |
+                                    ((icon.rgbColour >> 16) & 0xFF)));
+    o.Key("rows");
+    o.BeginArray();
+    std::string row(32, '.');
     for (int r = 0; r < 16; ++r) {
-        std::string row;
         for (int x = 0; x < 32; ++x) {
             BYTE b = icon.abBits[r * 4 + x / 8];
-            row.push_back((b >> (7 - x % 8)) & 1 ? '.' : '#');
+            row[static_cast<std::size_t>(x)] = (b >> (7 - x % 8)) & 1 ? '.' : '#';
         }
-        rows.push_back(row);
+        o.String(row);
     }
-    j["rows"] = rows;
-    return j;
+    o.EndArray();
+    o.EndObject();
 }
 
 bool AllZero(const void* p, std::size_t n) {
@@ -153,24 +155,28 @@ bool IsCanonical(const FolderView& v) {
     return v.space == expected;
 }
 
-Json DumpFolder(HANDLE hDir) {
-    Json f;
+void WriteFolder(JsonSink& o, HANDLE hDir) {
+    o.BeginObject();
     FolderLock d(hDir);
-    if (!d || !d.MenuAndStrings()) return f;
+    if (!d || !d.MenuAndStrings()) {
+        o.EndObject();
+        return;
+    }
     const MenuData* m = d.Menu();
     FolderView v{m, d->wItemCount, std::string(d.Strings(), d->wSSSize)};
-    f["title"] = AnsiToUtf8(v.Str(m->wTitle));
-    Json items = Json::array();
+    o.Field("title", AnsiToUtf8(v.Str(m->wTitle)));
+    o.Key("items");
+    o.BeginArray();
     for (WORD i = 0; i < v.n; ++i) {
         const MenuItem& it = m->items[i];
         const bool folder = IsFolderItem(it);
-        Json j;
-        j["kind"] = folder ? "folder" : "program";
-        j["name"] = AnsiToUtf8(v.Str(it.wName));
-        if (it.chKey) j["key"] = AnsiToUtf8(std::string(1, it.chKey));
+        o.BeginObject();
+        o.Field("kind", folder ? "folder" : "program");
+        o.Field("name", AnsiToUtf8(v.Str(it.wName)));
+        if (it.chKey) o.Field("key", AnsiToUtf8(std::string(1, it.chKey)));
         auto put = [&](const char* key, ItemField fld) {
             std::string s = v.Str(GetItemField(it, fld));
-            if (!s.empty()) j[key] = AnsiToUtf8(s);
+            if (!s.empty()) o.Field(key, AnsiToUtf8(s));
         };
         put("description", F_DESCRIPTION);
         DWORD derived = folder ? ITEM_FOLDER : ITEM_PROGRAM;
@@ -179,7 +185,7 @@ Json DumpFolder(HANDLE hDir) {
             put("parameters", F_PARAMS);
             put("directory", F_DIRECTORY);
             if (it.dwFlags & ITEM_ASKFILE) {
-                j["askForFilename"] = true;
+                o.Field("askForFilename", true);
                 derived |= ITEM_ASKFILE;
             }
             put("prompt", F_PROMPT);
@@ -188,39 +194,45 @@ Json DumpFolder(HANDLE hDir) {
         put("help", F_HELP);
         if (it.wPassword) {
             std::string pw = v.Str(it.wPassword);
-            j["passwordScrambled"] = HexOf(pw);
+            o.Field("passwordScrambled", HexOf(pw));
             if (!pw.empty()) derived |= ITEM_PASSWORD;
         }
         if (d->entries[i].hIcon) {
             if (ICONBLOCK* icon = d.Icon(i)) {
-                j["icon"] = IconJson(*icon);
+                o.Key("icon");
+                WriteIcon(o, *icon);
                 d.UnlockIcon(i);
             }
         }
-        if (it.dwFlags != derived) j["flags"] = static_cast<DWORD>(it.dwFlags);
+        if (it.dwFlags != derived) o.Field("flags", static_cast<std::uint64_t>(it.dwFlags));
         if (!AllZero(it.abReserved, sizeof it.abReserved))
-            j["reserved"] = HexOf(std::string(reinterpret_cast<const char*>(it.abReserved), sizeof it.abReserved));
-        if (folder && d->entries[i].hSubDir) j["folder"] = DumpFolder(d->entries[i].hSubDir);
-        items.push_back(j);
+            o.Field("reserved", HexOf(std::string(reinterpret_cast<const char*>(it.abReserved), sizeof it.abReserved)));
+        if (folder && d->entries[i].hSubDir) {
+            o.Key("folder");
+            WriteFolder(o, d->entries[i].hSubDir);
+        }
+        o.EndObject();
     }
-    f["items"] = items;
-    if (m->dwReserved) f["reserved"] = static_cast<DWORD>(m->dwReserved);
+    o.EndArray();
+    if (m->dwReserved) o.Field("reserved", static_cast<std::uint64_t>(m->dwReserved));
     if (!IsCanonical(v)) {
-        Json layout;
-        layout["strings"] = HexOf(v.space);
-        layout["title"] = static_cast<WORD>(m->wTitle);
-        Json offs = Json::array();
+        o.Key("layout");
+        o.BeginObject();
+        o.Field("strings", HexOf(v.space));
+        o.Field("title", static_cast<std::uint64_t>(m->wTitle));
+        o.Key("items");
+        o.BeginArray();
         for (WORD i = 0; i < v.n; ++i) {
-            Json o;
+            o.BeginObject();
             for (int fi = 0; fi < F_COUNT; ++fi)
                 if (ItemFieldIsOffset(m->items[i], static_cast<ItemField>(fi)))
-                    o[kFieldKey[fi]] = GetItemField(m->items[i], static_cast<ItemField>(fi));
-            offs.push_back(o);
+                    o.Field(kFieldKey[fi], static_cast<std::uint64_t>(GetItemField(m->items[i], static_cast<ItemField>(fi))));
+            o.EndObject();
         }
-        layout["items"] = offs;
-        f["layout"] = layout;
+        o.EndArray();
+        o.EndObject();
     }
-    return f;
+    o.EndObject();
 }
 
 // ---- Reading the JSON form -------------------------------------------------------------
@@ -853,40 +865,65 @@ bool LoadMenuFile(const std::string& hostPath, std::string& error) {
     return true;
 }
 
-Json DumpMenu() {
-    Json j;
-    Json s;
+namespace {
+
+void WriteMenu(JsonSink& o) {
+    o.BeginObject();
+    o.Key("settings");
+    o.BeginObject();
     const CFGGLOBALS& g = CfgGlobals;
     std::string caption(g.szCaption, strnlen(g.szCaption, sizeof g.szCaption));
-    s["caption"] = AnsiToUtf8(caption);
+    o.Field("caption", AnsiToUtf8(caption));
     if (caption.size() == sizeof g.szCaption || !AllZero(g.szCaption + caption.size(), sizeof g.szCaption - caption.size()))
-        s["captionBytes"] = HexOf(std::string(g.szCaption, sizeof g.szCaption));
-    s["dateTime"] = (g.dwFlags & GS_DATETIME) != 0;
-    s["showIcons"] = (g.dwFlags & GS_SHOWICONS) != 0;
-    s["screenSaver"] = (g.dwFlags & GS_SCREENSAVER) != 0;
-    s["autoZoom"] = (g.dwFlags & GS_AUTOZOOM) != 0;
-    s["initialZoom"] = (g.dwFlags & GS_INITIALZOOM) != 0;
-    s["popup"] = (g.dwFlags & GS_POPUP) != 0;
+        o.Field("captionBytes", HexOf(std::string(g.szCaption, sizeof g.szCaption)));
+    o.Field("dateTime", (g.dwFlags & GS_DATETIME) != 0);
+    o.Field("showIcons", (g.dwFlags & GS_SHOWICONS) != 0);
+    o.Field("screenSaver", (g.dwFlags & GS_SCREENSAVER) != 0);
+    o.Field("autoZoom", (g.dwFlags & GS_AUTOZOOM) != 0);
+    o.Field("initialZoom", (g.dwFlags & GS_INITIALZOOM) != 0);
+    o.Field("popup", (g.dwFlags & GS_POPUP) != 0);
     DWORD other = g.dwFlags & ~static_cast<DWORD>(GS_POPUP | GS_AUTOZOOM | GS_INITIALZOOM | GS_DATETIME |
                                                   GS_SCREENSAVER | GS_SHOWICONS);
-    if (other) s["otherFlags"] = other;
-    // Packed fields are copied out: the JSON would bind references to them.
+    if (other) o.Field("otherFlags", static_cast<std::uint64_t>(other));
+    // Packed fields are copied out: the signed values as they are.
     const int x = g.xPopup, y = g.yPopup, cx = g.cxPopup, cy = g.cyPopup;
-    s["popupWindow"] = {{"x", x}, {"y", y}, {"width", cx}, {"height", cy}};
+    o.Key("popupWindow");
+    o.BeginObject();
+    o.Key("x"), o.Integer(x);
+    o.Key("y"), o.Integer(y);
+    o.Key("width"), o.Integer(cx);
+    o.Key("height"), o.Integer(cy);
+    o.EndObject();
     static const char* kSizes[] = {"medium", "large", "small"};
     const WORD wTextSize = g.wTextSize;
-    if (wTextSize < 3) s["textSize"] = kSizes[wTextSize];
-    else s["textSize"] = wTextSize;
+    if (wTextSize < 3) o.Field("textSize", kSizes[wTextSize]);
+    else o.Field("textSize", static_cast<std::uint64_t>(wTextSize));
     if (!AllZero(g.abShellPassword, PASSWORD_FIELD))
-        s["shellPasswordScrambled"] = HexOf(std::string(reinterpret_cast<const char*>(g.abShellPassword), PASSWORD_FIELD));
+        o.Field("shellPasswordScrambled", HexOf(std::string(reinterpret_cast<const char*>(g.abShellPassword), PASSWORD_FIELD)));
     if (!AllZero(g.abEditorPassword, PASSWORD_FIELD))
-        s["editorPasswordScrambled"] =
-            HexOf(std::string(reinterpret_cast<const char*>(g.abEditorPassword), PASSWORD_FIELD));
+        o.Field("editorPasswordScrambled",
+                HexOf(std::string(reinterpret_cast<const char*>(g.abEditorPassword), PASSWORD_FIELD)));
     if (!AllZero(g.abReserved, sizeof g.abReserved))
-        s["reserved"] = HexOf(std::string(reinterpret_cast<const char*>(g.abReserved), sizeof g.abReserved));
-    j["settings"] = s;
-    j["menu"] = DumpFolder(hRootDir);
-    return j;
+        o.Field("reserved", HexOf(std::string(reinterpret_cast<const char*>(g.abReserved), sizeof g.abReserved)));
+    o.EndObject();
+    o.Key("menu");
+    WriteFolder(o, hRootDir);
+    o.EndObject();
+}
+
+}  // namespace
+
+Json DumpMenu() {
+    JsonTreeSink tree;
+    WriteMenu(tree);
+    return tree.Take();
+}
+
+std::string DumpMenuText() {
+    std::string text;
+    JsonTextSink sink(text);
+    WriteMenu(sink);
+    return text;
 }
 
 void CloseMenu() { StoreShutdown(); }

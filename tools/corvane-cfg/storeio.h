@@ -26,8 +26,10 @@ bool DosNameOf(const std::string& hostPath, std::string& dosName, std::string& e
 
 // Opens a configuration file and brings every folder into memory.
 bool LoadMenuFile(const std::string& hostPath, std::string& error);
-// The loaded menu, losslessly.
+// The loaded menu, losslessly: as a tree, and as the text of that tree's
+// dump(2), written without the tree.
 Json DumpMenu();
+std::string DumpMenuText();
 // Frees the menu and closes the file.
 void CloseMenu();
 
