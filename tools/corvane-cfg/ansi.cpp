@@ -43,8 +43,11 @@ std::string AnsiToUtf8(const std::string& ansi) {
 }
 
 bool Utf8ToAnsi(const std::string& utf8, std::string& ansi) {
-    ansi.clear();
-    for (std::size_t i = 0; i < utf8.size();) {
+    // Plain ASCII, the usual text, stays as it is.
+    std::size_t ascii = 0;
+    while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+    ansi.assign(utf8, 0, ascii);
+    for (std::size_t i = ascii; i < utf8.size();) {
         unsigned char b = static_cast<unsigned char>(utf8[i]);
         char32_t c;
         int extra;

@@ -274,49 +274,57 @@ public:
         }
     }
 
+    // The value of key in obj, nullptr when absent (one look along the keys).
+    static const Json* Member(const Json& obj, const char* key) {
+        auto it = obj.find(key);
+        return it == obj.end() ? nullptr : &*it;
+    }
+
     // An optional text; limit 0 for none. "" when absent.
     std::string Text(const Json& obj, const char* key, const std::string& where, std::size_t limit,
                      const char* what) {
-        if (!obj.contains(key)) return "";
-        const Json& v = obj[key];
-        std::string at = where + "." + key;
-        if (!v.is_string()) {
-            Error(at, "must be a string");
+        const Json* v = Member(obj, key);
+        if (!v) return "";
+        // The place is spelt out only for an error.
+        auto at = [&] { return where + "." + key; };
+        if (!v->is_string()) {
+            Error(at(), "must be a string");
             return "";
         }
         std::string ansi;
-        if (!Utf8ToAnsi(v.get<std::string>(), ansi)) {
-            Error(at, "holds a character that Windows text (code page 1252) cannot store");
+        if (!Utf8ToAnsi(v->get_ref<const std::string&>(), ansi)) {
+            Error(at(), "holds a character that Windows text (code page 1252) cannot store");
             return "";
         }
         if (ansi.find('\0') != std::string::npos) {
-            Error(at, "holds a zero character");
+            Error(at(), "holds a zero character");
             return "";
         }
         if (limit && !fAsStored_ && ansi.size() > limit)
-            Error(at, std::string(what) + " of " + std::to_string(ansi.size()) + " characters is longer than " +
-                          std::to_string(limit) + ", the editor's limit");
+            Error(at(), std::string(what) + " of " + std::to_string(ansi.size()) + " characters is longer than " +
+                            std::to_string(limit) + ", the editor's limit");
         return ansi;
     }
 
     bool Bool(const Json& obj, const char* key, const std::string& where, bool def) {
-        if (!obj.contains(key)) return def;
-        if (!obj[key].is_boolean()) {
+        const Json* v = Member(obj, key);
+        if (!v) return def;
+        if (!v->is_boolean()) {
             Error(where + "." + key, "must be true or false");
             return def;
         }
-        return obj[key].get<bool>();
+        return v->get<bool>();
     }
 
     std::optional<std::int64_t> Number(const Json& obj, const char* key, const std::string& where,
                                        std::int64_t lo, std::int64_t hi) {
-        if (!obj.contains(key)) return std::nullopt;
-        const Json& v = obj[key];
-        if (!v.is_number_integer() || v.get<std::int64_t>() < lo || v.get<std::int64_t>() > hi) {
+        const Json* v = Member(obj, key);
+        if (!v) return std::nullopt;
+        if (!v->is_number_integer() || v->get<std::int64_t>() < lo || v->get<std::int64_t>() > hi) {
             Error(where + "." + key, "must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
             return std::nullopt;
         }
-        return v.get<std::int64_t>();
+        return v->get<std::int64_t>();
     }
 
     std::optional<std::string> Hex(const Json& obj, const char* key, const std::string& where,
@@ -324,7 +332,7 @@ public:
         if (!obj.contains(key)) return std::nullopt;
         std::string bytes;
         std::string at = where + "." + key;
-        if (!obj[key].is_string() || !BytesOfHex(obj[key].get<std::string>(), bytes)) {
+        if (!obj[key].is_string() || !BytesOfHex(obj[key].get_ref<const std::string&>(), bytes)) {
             Error(at, "must be a string of hexadecimal byte values");
             return std::nullopt;
         }
@@ -363,18 +371,22 @@ public:
             Error(where + ".rows", "must be 16 rows of 32 characters");
             return std::nullopt;
         }
+        const Json& rows = j["rows"];
         for (int r = 0; r < 16; ++r) {
-            const Json& row = j["rows"][r];
-            std::string at = where + ".rows[" + std::to_string(r) + "]";
-            if (!row.is_string() || row.get<std::string>().size() != 32) {
-                Error(at, "must be 32 characters of \"#\" (icon colour) and \".\" (background)");
+            const Json& row = rows[static_cast<std::size_t>(r)];
+            auto bad = [&] {
+                Error(where + ".rows[" + std::to_string(r) + "]",
+                      "must be 32 characters of \"#\" (icon colour) and \".\" (background)");
+            };
+            if (!row.is_string() || row.get_ref<const std::string&>().size() != 32) {
+                bad();
                 continue;
             }
-            std::string s = row.get<std::string>();
+            const std::string& s = row.get_ref<const std::string&>();
             for (int x = 0; x < 32; ++x) {
                 if (s[x] == '.') icon.abBits[r * 4 + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
                 else if (s[x] != '#') {
-                    Error(at, "must be 32 characters of \"#\" (icon colour) and \".\" (background)");
+                    bad();
                     break;
                 }
             }
@@ -634,28 +646,21 @@ void ReadSettings(Reader& rd, const Json& s, CFGGLOBALS& g) {
 // Writes bytes into a folder's string space, at its end (fAppend) or from
 // its start, and ends the space after them; record and header agree on the
 // size. The offset written at goes to *pwAt.
-bool PutStrings(HANDLE hDir, bool fAppend, const std::string& bytes, WORD* pwAt = nullptr) {
+// A folder's string space made these bytes.
+bool PutStrings(HANDLE hDir, const std::string& bytes) {
     FolderLock d(hDir);
     if (!d) return false;
-    const WORD wAt = fAppend ? d->wSSSize : 0;
-    const DWORD size = static_cast<DWORD>(wAt) + bytes.size();
-    if (size > 0xFFFF) return false;
+    if (bytes.size() > 0xFFFF) return false;
     // A damaged file's string space may be empty; the block keeps a byte.
-    HANDLE hSS = GlobalReAlloc(d->hSS, std::max<DWORD>(size, 1), GMEM_MOVEABLE | GMEM_ZEROINIT);
+    HANDLE hSS = GlobalReAlloc(d->hSS, std::max<DWORD>(static_cast<DWORD>(bytes.size()), 1),
+                               GMEM_MOVEABLE | GMEM_ZEROINIT);
     if (!hSS) return false;
     d->hSS = hSS;
-    d->wSSSize = static_cast<WORD>(size);
+    d->wSSSize = static_cast<WORD>(bytes.size());
     if (!d.MenuAndStrings()) return false;
-    std::memcpy(d.Strings() + wAt, bytes.data(), bytes.size());
+    std::memcpy(d.Strings(), bytes.data(), bytes.size());
     d.Menu()->wSSSize = d->wSSSize;
-    if (pwAt) *pwAt = wAt;
     return true;
-}
-
-// Appends bytes and a zero to a folder's string space; answers their offset.
-WORD AppendString(HANDLE hDir, const std::string& s) {
-    WORD off = 0;
-    return PutStrings(hDir, true, s + '\0', &off) ? off : 0;
 }
 
 // The folder as the editor's dialogs would leave it: each text appended to
@@ -664,13 +669,25 @@ WORD AppendString(HANDLE hDir, const std::string& s) {
 HANDLE MakeFolder(HANDLE hOwner, const WantedFolder& f) {
     HANDLE hDir = CreateEmptyMenu(hOwner, FALSE);
     if (!hDir) return 0;
+    // The texts are appended here and the string space put in at once: the
+    // bytes the appends one by one would give, without growing the block
+    // for each.
+    std::string space;
+    if (FolderLock d(hDir); d && d.MenuAndStrings()) space.assign(d.Strings(), d->wSSSize);
+    auto append = [&space](const std::string& s) -> WORD {
+        if (space.size() + s.size() + 1 > 0xFFFF) return 0;
+        const auto off = static_cast<WORD>(space.size());
+        space += s;
+        space.push_back('\0');
+        return off;
+    };
     WORD wTitle = 0;
     bool ok = true;
     if (f.layout) {
-        ok = PutStrings(hDir, false, f.strings);
+        ok = PutStrings(hDir, f.strings);
         wTitle = f.titleOffset;
     } else if (!f.title.empty()) {
-        wTitle = AppendString(hDir, f.title);
+        wTitle = append(f.title);
         ok = wTitle != 0;
     }
     const WORD n = static_cast<WORD>(f.items.size());
@@ -690,11 +707,11 @@ HANDLE MakeFolder(HANDLE hOwner, const WantedFolder& f) {
                 // The 16-byte block the item dialog stores.
                 std::string block = wanted.text[k];
                 block.resize(PASSWORD_FIELD - 1, '\0');
-                WORD off = AppendString(hDir, block);
+                WORD off = append(block);
                 ok = ok && off;
                 SetItemField(it, fld, off);
             } else if (!wanted.text[k].empty()) {
-                WORD off = AppendString(hDir, wanted.text[k]);
+                WORD off = append(wanted.text[k]);
                 ok = ok && off;
                 SetItemField(it, fld, off);
             }
@@ -728,6 +745,7 @@ HANDLE MakeFolder(HANDLE hOwner, const WantedFolder& f) {
     } else {
         ok = false;
     }
+    if (ok && !f.layout) ok = PutStrings(hDir, space);
     if (ok && !f.layout && n > 0) ok = PackStringSpace(hDir);
     if (!ok) {
         CleanupGlobalMemory(hDir);
