@@ -1061,6 +1061,39 @@ TEST(X11Bare, WindowsWithoutAWindowManager) {
     EXPECT_TRUE(b->ForeignWindows().empty());
 }
 
+TEST(X11Bare, AWindowManagerThatComesOrGoesIsNoticed) {
+    // The backend keeps its answer until the root's properties change or the
+    // window manager's check window goes, read or still waiting in the queue.
+    QEL_NEED_SERVER(server, x11test::BareServer);
+    auto b = Open(*server);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->HasWindowManager());
+    EXPECT_FALSE(b->HasWindowManager());
+    for (bool pumped : {false, true}) {
+        SCOPED_TRACE(pumped ? "events read" : "events still queued");
+        // Another client claims the screen as a window manager does...
+        Display* wm = XOpenDisplay(server->display.c_str());
+        ASSERT_NE(wm, nullptr);
+        Window root = DefaultRootWindow(wm);
+        Window check = XCreateSimpleWindow(wm, root, 0, 0, 1, 1, 0, 0, 0);
+        Atom a = XInternAtom(wm, "_NET_SUPPORTING_WM_CHECK", False);
+        XChangeProperty(wm, check, a, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
+        XChangeProperty(wm, root, a, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
+        XSync(wm, False);
+        XSync(b->display(), False);
+        if (pumped) EXPECT_TRUE(Until(*b, [&] { return b->HasWindowManager(); }));
+        else EXPECT_TRUE(b->HasWindowManager());
+        // ...and ends without tidying up: its check window goes, the root
+        // still names it.
+        XDestroyWindow(wm, check);
+        XSync(wm, False);
+        XCloseDisplay(wm);
+        XSync(b->display(), False);
+        if (pumped) EXPECT_TRUE(Until(*b, [&] { return !b->HasWindowManager(); }));
+        else EXPECT_FALSE(b->HasWindowManager());
+    }
+}
+
 TEST(X11Bare, KeysOnAWindowUnderAModalDialogAreTheDialogs) {
     // A window manager may give a disabled owner the keyboard for a moment
     // (here nobody takes it back): a message box over a dialog over the window.
