@@ -108,6 +108,25 @@ std::vector<BackendWindow> HeadlessBackend::Stacking() const {
     return v;
 }
 
+namespace {
+
+// Copies the dirty rectangles of s into `to` (of s's size); answers them
+// held to the surface.
+std::vector<RECT> CopyDirty(Surface& to, const Surface& s, const std::vector<RECT>& dirty) {
+    std::vector<RECT> copied;
+    RECT bounds{0, 0, static_cast<std::int16_t>(s.width), static_cast<std::int16_t>(s.height)};
+    for (const RECT& d : dirty) {
+        RECT r;
+        if (!RectIntersect(d, bounds, &r)) continue;
+        for (int y = r.top; y < r.bottom; ++y)
+            std::memcpy(to.Row(y) + r.left, s.Row(y) + r.left, static_cast<std::size_t>(r.right - r.left) * 4);
+        copied.push_back(r);
+    }
+    return copied;
+}
+
+}  // namespace
+
 void HeadlessBackend::Present(BackendWindow w, const Surface& s, const std::vector<RECT>& dirty) {
     auto it = windows_.find(w);
     if (it == windows_.end()) return;
@@ -116,27 +135,14 @@ void HeadlessBackend::Present(BackendWindow w, const Surface& s, const std::vect
         p = s;
         p.dirty.clear();
     } else {
-        RECT bounds{0, 0, static_cast<std::int16_t>(s.width), static_cast<std::int16_t>(s.height)};
-        for (const RECT& d : dirty) {
-            RECT r;
-            if (!RectIntersect(d, bounds, &r)) continue;
-            for (int y = r.top; y < r.bottom; ++y)
-                std::memcpy(p.Row(y) + r.left, s.Row(y) + r.left, static_cast<std::size_t>(r.right - r.left) * 4);
-        }
+        CopyDirty(p, s, dirty);
     }
     if (presentHook_) presentHook_();
 }
 
 void HeadlessBackend::PresentScreen(const Surface& s, const std::vector<RECT>& dirty) {
     if (screen_.width != s.width || screen_.height != s.height) screen_.Resize(s.width, s.height, 0);
-    RECT bounds{0, 0, static_cast<std::int16_t>(s.width), static_cast<std::int16_t>(s.height)};
-    for (const RECT& d : dirty) {
-        RECT r;
-        if (!RectIntersect(d, bounds, &r)) continue;
-        for (int y = r.top; y < r.bottom; ++y)
-            std::memcpy(screen_.Row(y) + r.left, s.Row(y) + r.left, static_cast<std::size_t>(r.right - r.left) * 4);
-        screenDrawn_.Add(r);
-    }
+    for (const RECT& r : CopyDirty(screen_, s, dirty)) screenDrawn_.Add(r);
     screenShown_ = true;
     if (presentHook_) presentHook_();
 }
