@@ -24,7 +24,11 @@ const FrameProgram kShellFrame = {
     .fClassCursor = TRUE,
     .lpfnList = MYCHILDWNDPROC,
     .RegisterResources = RegisterShellResources,
-    .hooks = {.Command = ShellCommand, .AboutBox = ShellAboutBox},
+    .hooks = {.Command = ShellCommand,
+              .InitMenu = FindExecutive,
+              .AboutBox = ShellAboutBox,
+              .OpenedFromIcon = CensusOnOpen,
+              .CensusTimer = AutoZoom},
 };
 
 // Clicks and selection keys choose; the chosen row shows inverted; items

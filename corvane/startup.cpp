@@ -62,6 +62,7 @@ BOOL ShellStart(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, i
     AddAboutToSystemMenu();
 
     fStarting = TRUE;
+    ResetCensus();
     SetWindowState(nCmdShow == SW_SHOWMINIMIZED ? 1 : nCmdShow == SW_SHOWMAXIMIZED ? 2 : 0);
     if (fPopup) {
         ShowWindow(hwndMain, SW_SHOWNORMAL);
@@ -74,6 +75,7 @@ BOOL ShellStart(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, i
         }
     }
 
+    CountAppWindows();  // the first census; its answer is not used
     CreateFrameWindows();
     if (CfgGlobals.dwFlags & GS_AUTOZOOM) SetTimer(hwndMain, TIMER_CENSUS, 500, nullptr);
     StartFrameTimers();
@@ -84,6 +86,7 @@ int ShellRun() { return FrameRun(); }
 
 void ShellEnd() {
     FrameShutdown();
+    FreeCensus();
     if (wWinVersion >= 2) WriteMinimizeSetting(fMinimizeOnRun);
     ItemListShutdown();
 }

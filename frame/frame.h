@@ -265,6 +265,34 @@ WORD BeginWait();
 WORD EndWait();
 extern HCURSOR hcurWait;
 
+// ---- Census and automatic zoom (the shell's) -------------------------------------
+// The other applications seen by the census: a list of AppEntry records in
+// the local heap (hAppList), the counts of the last census and the counts
+// before it. The shell turns the census on through its hooks; the editor
+// takes none.
+
+extern HANDLE hAppList;
+extern WORD wApps, wIconicApps;
+extern WORD wPrevApps, wPrevIconicApps;
+
+// Start-up: the list empty, the counts 0. FreeCensus frees the list.
+void ResetCensus();
+void FreeCensus();
+// 1 when the census found a change. Counts nothing without Automatic Zoom,
+// or in the pop-up window under Windows 1.
+WORD CountAppWindows();
+// The EnumWindows callback of the census: always 1.
+BOOL CHECKWINDOWSTATE(HWND hwnd, LONG lParam);
+// Timer 6: the census and the zoom it calls for.
+void AutoZoom();
+// The main window opened from its icon: the census, and the zoom when one
+// iconic application is all that is left (TRUE: the zoom is posted).
+BOOL CensusOnOpen(HWND hwnd);
+
+// The shell's menu command in progress (ShellCommand records it; the Run and
+// Load dialog reads which of the two it is).
+extern WORD wMenuCommand;
+
 // ---- Title stack ---------------------------------------------------------------
 // The store keeps the nodes (store/store.h); the frame paints them and acts
 // on clicks.

@@ -35,6 +35,7 @@ BYTE abFolderIconBlock[68];
 HBITMAP hbmSaver;
 int cxSaver, cySaver;
 HACCEL hAccel;
+WORD wMenuCommand;
 
 namespace {
 

@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kThisProcessOnly[] = {
     "QEL_SCRIPT", "QEL_BACKEND", "QEL_SCREEN", "QEL_TRUECOLOR", "QEL_BLTCOST", "QEL_CLOCK", "QEL_MEM_MOVE",
+    "QEL_CMDSHOW",  // the start's own show value takes its place
 };
 
 bool ThisProcessOnly(const char* entry) {

@@ -4,6 +4,9 @@
 #include "platform/dos/paths.h"
 
 #include <atomic>
+#include <optional>
+#include <string>
+#include <vector>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -104,7 +107,7 @@ WORD Locate(LPCSTR program, Program& out) {
 }
 
 // Spawns without a shell; the working directory is the DOS current one.
-WORD Spawn(const Program& prog, LPCSTR tail, pid_t& pid) {
+WORD Spawn(const Program& prog, LPCSTR tail, pid_t& pid, std::optional<WORD> show = std::nullopt) {
     std::vector<std::string> args;
     if (prog.batch) args.push_back("/bin/sh");
     args.push_back(prog.host);
@@ -133,6 +136,12 @@ WORD Spawn(const Program& prog, LPCSTR tail, pid_t& pid) {
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
     const char* path = prog.batch ? "/bin/sh" : prog.host.c_str();
     std::vector<char*> env = ChildEnvironment();
+    // The show value reaches a program of this platform as its nCmdShow.
+    std::string cmdShow;
+    if (show && *show <= 9) {
+        cmdShow = "QEL_CMDSHOW=" + std::to_string(*show);
+        env.insert(env.end() - 1, cmdShow.data());
+    }
     int rc = posix_spawn(&pid, path, &actions, &attr, argv.data(), env.data());
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
@@ -176,7 +185,7 @@ WORD DosExec(LPCSTR program, LPCSTR tail, WORD show) {
     sigaddset(&block, SIGCHLD);
     pthread_sigmask(SIG_BLOCK, &block, &old);
     pid_t pid = 0;
-    WORD err = Spawn(prog, tail, pid);
+    WORD err = Spawn(prog, tail, pid, show);
     if (!err) Track(pid);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     Sweep();  // in case the table was full, or the signal came before Track

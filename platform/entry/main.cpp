@@ -119,6 +119,23 @@ std::string BackendNames() {
     return names;
 }
 
+// The show command the program that started this one passed down
+// (QEL_CMDSHOW, 0..9), else SW_SHOWNORMAL. It is not handed on further.
+int CmdShowFromEnvironment(const std::string& prog) {
+    int show = SW_SHOWNORMAL;
+    if (const char* s = std::getenv("QEL_CMDSHOW"); s && *s) {
+        char* end = nullptr;
+        long v = std::strtol(s, &end, 10);
+        if (*end || v < 0 || v > 9)
+            std::fprintf(stderr, "%s: QEL_CMDSHOW must be a show command from 0 to 9; showing normally\n",
+                         prog.c_str());
+        else
+            show = static_cast<int>(v);
+    }
+    unsetenv("QEL_CMDSHOW");
+    return show;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,7 +191,8 @@ int main(int argc, char** argv) {
     HINSTANCE prev = qel::DetectPrevInstance(prog.c_str(), opened.displayId);
     std::string cmdLine = DosCommandLine(argc, argv);
     cmdLine.push_back('\0');
-    int status = WinMain(qel::ThisInstance(), prev, cmdLine.data(), SW_SHOWNORMAL);
+    const int nCmdShow = CmdShowFromEnvironment(prog);
+    int status = WinMain(qel::ThisInstance(), prev, cmdLine.data(), nCmdShow);
 #ifndef NDEBUG
     qel::mem::ReportLeaksAtExit();
 #endif

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,9 @@ struct BackendEvent {
         State,         // window's state changed by the window manager: state
         EndSession,    // the desktop session ends (SIGTERM, session manager)
         Wake,          // Wake() was called
+        Sent,          // another program sends window a message and waits: message, wParam, lParam, reply
+        Posted,        // another program posts window a message: message, wParam, lParam
+        ForeignChanged,  // another program's top-level window came or went
     };
     Kind kind = Kind::None;
     BackendWindow window = 0;  // 0: not tied to one window (keys to the screen overlay)
@@ -66,6 +70,12 @@ struct BackendEvent {
     std::uint8_t ch = 0;       // the character the key makes, code page 1252; 0 none
     WORD modifiers = 0;        // MK_SHIFT 0x04, MK_CONTROL 0x08 and 0x100 for Alt
     DWORD time = 0;            // GetCurrentTime at the event
+    // Sent and Posted: the message, and for Sent whom the answer goes to
+    // (the backend's own token, handed back to ReplyForeign).
+    WORD message = 0;
+    WORD wParam = 0;
+    LONG lParam = 0;
+    std::uint64_t reply = 0;
 };
 
 // A top-level window of another program (X11) or one we cannot otherwise see.
@@ -77,7 +87,13 @@ struct ForeignWindow {
     bool popup = false;          // transient or a dialog/utility/splash/menu/notification
     bool visible = true;
     RECT rect{};
+    bool platform = false;       // a window of another program on this platform: it takes messages
 };
+
+// What a backend does with the messages that other programs send us while
+// it waits for an answer of its own: the window manager delivers them and
+// answers their result.
+using SentHandler = std::function<LONG(const BackendEvent& sent)>;
 
 class Backend {
 public:
@@ -141,6 +157,17 @@ public:
     // Other programs' top-level windows, in stacking order (bottom first).
     virtual std::vector<ForeignWindow> ForeignWindows() { return {}; }
     virtual std::string ForeignTitle(std::uint32_t id) { return {}; }
+    // A message to another program's window (one whose ForeignWindow says
+    // platform): posted, or sent with the wait for its answer, during which
+    // messages sent to us go to onSent. No answer (not a platform window,
+    // gone, or silent too long): nullopt.
+    virtual bool PostForeign(std::uint32_t id, WORD msg, WORD wParam, LONG lParam) { return false; }
+    virtual std::optional<LONG> SendForeign(std::uint32_t id, WORD msg, WORD wParam, LONG lParam,
+                                            const SentHandler& onSent) {
+        return std::nullopt;
+    }
+    // The answer to a Sent event that HandleBackendEvent delivered.
+    virtual void ReplyForeign(const BackendEvent& sent, LONG result) {}
 
     // A program was started with this show value (SW_ value, or 0xFF7E for
     // "beside the shell", whose window is beside).

@@ -1,7 +1,8 @@
 // What the display reports: its input goes to input.cpp; the rest concerns
 // our top-level windows, which the user or the display's window manager
 // closed, activated, moved, sized, iconified or zoomed, or which need their
-// pixels again; and the session's end. MessageBeep asks the display too.
+// pixels again; messages other programs send or post to them; and the
+// session's end. MessageBeep asks the display too.
 #include "platform/user/wm_internal.h"
 
 namespace qel::user {
@@ -62,6 +63,14 @@ void HandleBackendEvent(const BackendEvent& ev) {
         if (Backend* b = CurrentBackend()) b->SessionEndAnswered(ended != FALSE);
         break;
     }
+    case K::Sent: {
+        // Another program waits for the answer.
+        LONG r = DeliverSent(ev);
+        if (Backend* b = CurrentBackend()) b->ReplyForeign(ev, r);
+        break;
+    }
+    case K::Posted: DeliverPosted(ev); break;
+    case K::ForeignChanged:
     case K::Wake:
     case K::None: break;
     }

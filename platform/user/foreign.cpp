@@ -1,8 +1,12 @@
 // Other programs' windows: stand-in records for the top-level windows the
 // display reports, with handles of their own, so that FindWindow,
-// EnumWindows, IsIconic and GetWindowWord(GWW_HINSTANCE) see them too. They
-// take no messages; each program instance gets one made-up instance handle.
+// EnumWindows, IsIconic and GetWindowWord(GWW_HINSTANCE) see them too; each
+// program instance gets one made-up instance handle. The windows of other
+// programs on this platform take the few messages whose parameters carry no
+// pointers, through the backend; so do ours from them.
 #include <strings.h>
+
+#include <algorithm>
 
 #include "platform/user/wm_internal.h"
 
@@ -36,6 +40,7 @@ void SyncForeignWindows() {
         w->client = MakeRect(0, 0, f.rect.right - f.rect.left, f.rect.bottom - f.rect.top);
         w->style = WS_CAPTION | (f.visible ? WS_VISIBLE : 0) | (f.iconic ? WS_MINIMIZE : 0) |
                    (f.popup ? WS_POPUP : 0);
+        w->foreignPlatform = f.platform;
         auto inst = s.foreignInstances.find(f.instance);
         if (inst == s.foreignInstances.end()) {
             HINSTANCE hi = static_cast<HINSTANCE>(0x8000 + 2 * s.foreignInstances.size());
@@ -53,6 +58,62 @@ void SyncForeignWindows() {
         }
     }
     s.foreign = order;
+}
+
+namespace {
+
+// Messages that mean the same in another process: no parameter is a pointer.
+bool CrossesPrograms(WORD msg) {
+    switch (msg) {
+    case WM_COMMAND:
+    case WM_SYSCOMMAND:
+    case WM_CLOSE:
+    case WM_QUERYENDSESSION:
+    case WM_ENDSESSION:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Our top-level window that the backend names, for a message from outside.
+Window* TargetOf(const BackendEvent& ev) {
+    if (!ev.window || !CrossesPrograms(ev.message)) return nullptr;
+    for (HWND h : WmState().topLevels)
+        if (Window* w = Find(h); w && w->bw == ev.window) return w;
+    return nullptr;
+}
+
+}  // namespace
+
+LONG SendToForeign(Window* w, WORD msg, WORD wParam, LONG lParam) {
+    Backend* b = CurrentBackend();
+    if (!b || !w->foreignPlatform || !CrossesPrograms(msg)) return 0;
+    return b->SendForeign(w->foreignId, msg, wParam, lParam, DeliverSent).value_or(0);
+}
+
+BOOL PostToForeign(Window* w, WORD msg, WORD wParam, LONG lParam) {
+    Backend* b = CurrentBackend();
+    if (!b || !w->foreignPlatform || !CrossesPrograms(msg)) return FALSE;
+    return b->PostForeign(w->foreignId, msg, wParam, lParam) ? TRUE : FALSE;
+}
+
+LONG DeliverSent(const BackendEvent& ev) {
+    Window* w = TargetOf(ev);
+    if (!w) return 0;
+    const HWND h = w->hwnd;
+    LONG r = Call(h, ev.message, ev.wParam, ev.lParam);
+    if (ev.message == WM_ENDSESSION && ev.wParam) {
+        // The session ends: once every window has been told, the program ends.
+        State& s = WmState();
+        s.endedByPeer = true;
+        if (std::find(s.toldEnd.begin(), s.toldEnd.end(), h) == s.toldEnd.end()) s.toldEnd.push_back(h);
+    }
+    return r;
+}
+
+void DeliverPosted(const BackendEvent& ev) {
+    if (Window* w = TargetOf(ev)) PostMessage(w->hwnd, ev.message, ev.wParam, ev.lParam);
 }
 
 }  // namespace qel::user
@@ -86,6 +147,15 @@ BOOL EnumWindows(WNDENUMPROC fn, LONG lParam) {
         if (Find(h) && !fn(h, lParam)) return FALSE;
     return TRUE;
 }
+
+namespace qel {
+
+bool TakesMessages(HWND hwnd) {
+    Window* w = Find(hwnd);
+    return w && (!w->foreignId || w->foreignPlatform);
+}
+
+}  // namespace qel
 
 HANDLE GetWindowTask(HWND hwnd) {
     Window* w = Find(hwnd);

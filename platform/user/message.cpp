@@ -40,6 +40,10 @@ std::optional<DWORD> Earliest(std::optional<DWORD> a, std::optional<DWORD> b) {
 
 void Housekeeping() {
     State& s = WmState();
+    if (s.endedByPeer) {
+        s.endedByPeer = false;
+        EndSessionNow();
+    }
     if (s.sendDepth == 0) s.graveyard.clear();
 #ifndef NDEBUG
     qel::mem::ReportLockedBlocks();
@@ -238,7 +242,7 @@ BOOL PostMessage(HWND hwnd, WORD msg, WORD wParam, LONG lParam) {
     if (hwnd) {
         Window* w = Find(hwnd);
         if (!w) return FALSE;
-        if (w->foreignId) return FALSE;
+        if (w->foreignId) return PostToForeign(w, msg, wParam, lParam);
     }
     s.posted.push_back(MSG{hwnd, msg, wParam, lParam, Now(), s.cursorPos});
     return TRUE;
@@ -252,6 +256,7 @@ LONG SendMessage(HWND hwnd, WORD msg, WORD wParam, LONG lParam) {
         for (HWND h : tops) Call(h, msg, wParam, lParam);
         return 0;
     }
+    if (Window* w = Find(hwnd); w && w->foreignId) return SendToForeign(w, msg, wParam, lParam);
     return Call(hwnd, msg, wParam, lParam);
 }
 

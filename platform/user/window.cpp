@@ -316,13 +316,26 @@ BOOL ExitWindows(DWORD, WORD) {
                 if (Find(o)) SendMessage(o, WM_ENDSESSION, FALSE, 0);
             return FALSE;
         }
+    WmState().toldEnd.clear();
+    EndSessionNow();
+    return TRUE;
+}
+
+namespace qel::user {
+
+void EndSessionNow() {
+    State& s = WmState();
+    std::vector<HWND> told = std::move(s.toldEnd);
+    s.toldEnd.clear();
+    std::vector<HWND> tops = s.topLevels;
     for (HWND h : tops)
-        if (Find(h)) SendMessage(h, WM_ENDSESSION, TRUE, 0);
+        if (Find(h) && std::find(told.begin(), told.end(), h) == told.end()) SendMessage(h, WM_ENDSESSION, TRUE, 0);
     for (HWND h : tops)
         if (Find(h)) DestroyWindow(h);
     PostQuitMessage(0);
-    return TRUE;
 }
+
+}  // namespace qel::user
 
 BOOL IsWindow(HWND hwnd) { return Find(hwnd) != nullptr; }
 BOOL IsWindowVisible(HWND hwnd) {

@@ -289,3 +289,10 @@ void SetDoubleClickTime(WORD wCount);
 
 // Asks every window whether the session may end, then tells them.
 BOOL ExitWindows(DWORD dwReserved, WORD wReturnCode);
+
+namespace qel {
+// A window of ours, or of another program on this platform (which takes
+// WM_COMMAND, WM_SYSCOMMAND, WM_CLOSE, WM_QUERYENDSESSION and WM_ENDSESSION
+// from us); false for other programs' windows, which take no messages.
+bool TakesMessages(HWND hwnd);
+}  // namespace qel

@@ -74,6 +74,7 @@ struct Window {
 
     // A stand-in for another program's top-level window (census, FindWindow).
     std::uint32_t foreignId = 0;
+    bool foreignPlatform = false;  // that program runs on this platform: it takes messages
 };
 
 // The class name other programs' windows answer with.
@@ -111,6 +112,11 @@ struct State {
     bool quitPosted = false;
     int quitCode = 0;
     int sendDepth = 0;
+    // Another program ended the session (WM_ENDSESSION TRUE sent to one of
+    // our windows): the program ends at its next look at the queue. The
+    // windows already told are not told again.
+    bool endedByPeer = false;
+    std::vector<HWND> toldEnd;
 
     HWND active = 0;
     HWND focus = 0;
@@ -209,6 +215,14 @@ void BringModalForward(Window* w);
 
 // Other programs' windows, refreshed from the backend (foreign.cpp).
 void SyncForeignWindows();
+// Messages to them (the few whose parameters carry no pointers), and the
+// ones other programs send or post to ours.
+LONG SendToForeign(Window* w, WORD msg, WORD wParam, LONG lParam);
+BOOL PostToForeign(Window* w, WORD msg, WORD wParam, LONG lParam);
+LONG DeliverSent(const BackendEvent& ev);
+void DeliverPosted(const BackendEvent& ev);
+// The end another program asked for, carried out (window.cpp).
+void EndSessionNow();
 
 // What the display reports (display.cpp).
 void HandleBackendEvent(const BackendEvent& ev);

@@ -568,3 +568,110 @@ TEST_F(ShellInProcess, LoopFilter) {
 }
 
 }  // namespace
+
+// ---- The census of other applications -------------------------------------------------
+
+struct OtherWindow {
+    const char* title;
+    bool iconic = false;
+    bool popup = false;
+    std::uint32_t instance = 0;  // 0: a program of its own
+};
+
+class CensusInProcess : public ShellInProcess {
+protected:
+    void SetUp() override {
+        kept_ = CfgGlobals.dwFlags;
+        CfgGlobals.dwFlags |= GS_AUTOZOOM;
+        ResetCensus();
+    }
+    void TearDown() override {
+        for (const std::string& t : shown_) backend()->RemoveForeignWindow(t);
+        shown_.clear();
+        ResetCensus();
+        CfgGlobals.dwFlags = kept_;
+        ShellInProcess::TearDown();
+    }
+    static qel::HeadlessBackend* backend() { return static_cast<qel::HeadlessBackend*>(qel::CurrentBackend()); }
+    void Show(const OtherWindow& w) {
+        backend()->AddForeignWindow(w.title, w.iconic, w.popup, w.instance);
+        shown_.push_back(w.title);
+    }
+    void Close(const std::string& title) {
+        backend()->RemoveForeignWindow(title);
+        shown_.erase(std::find(shown_.begin(), shown_.end(), title));
+    }
+    DWORD kept_ = 0;
+    std::vector<std::string> shown_;
+};
+
+TEST_F(CensusInProcess, CountsEachOtherApplicationOnce) {
+    struct Case {
+        const char* name;
+        std::vector<OtherWindow> windows;  // added in order; the last shows on top
+        WORD apps, iconic;
+    } cases[] = {
+        {"nothing else runs", {}, 0, 0},
+        {"a dialog of another program is not counted", {{"Find", false, true}}, 0, 0},
+        {"a program of pop-ups alone does not count",
+         {{"Splash", false, true, 7}, {"Tip", true, true, 7}}, 0, 0},
+        {"its main window counts, its dialog does not",
+         {{"Notes", false, false, 8}, {"Notes - Find", false, true, 8}}, 1, 0},
+        {"two windows of one program count once", {{"Draw", false, false, 9}, {"Draw 2", false, false, 9}}, 1, 0},
+        // The topmost of the two is enumerated first: its state is the program's.
+        {"the first window seen gives the state", {{"Paint", false, false, 10}, {"Paint icon", true, false, 10}}, 1, 1},
+        {"the Executive as an icon beside a program",
+         {{"MS-DOS Executive", true}, {"Notes"}}, 2, 1},
+    };
+    for (const Case& c : cases) {
+        for (const OtherWindow& w : c.windows) Show(w);
+        const WORD changed = CountAppWindows();
+        EXPECT_EQ(wApps, c.apps) << c.name;
+        EXPECT_EQ(wIconicApps, c.iconic) << c.name;
+        EXPECT_EQ(changed, c.apps ? 1 : 0) << c.name;
+        EXPECT_EQ(CountAppWindows(), 0) << c.name << ": nothing changed since";
+        EXPECT_EQ(wPrevApps, c.apps) << c.name;
+        for (const OtherWindow& w : c.windows) Close(w.title);
+        CountAppWindows();
+        EXPECT_EQ(hAppList, 0) << c.name << ": gone programs leave the list";
+    }
+}
+
+TEST_F(CensusInProcess, ChangesTheCountsDoNotShow) {
+    Show({"Notes"});
+    ASSERT_EQ(CountAppWindows(), 1);
+    // One program gone and another come between two censuses: the same
+    // counts, but a change.
+    Close("Notes");
+    Show({"Calc"});
+    EXPECT_EQ(CountAppWindows(), 1);
+    EXPECT_EQ(wApps, 1);
+    // An icon now: the iconic count moves.
+    backend()->SetForeignIconic("Calc", true);
+    EXPECT_EQ(CountAppWindows(), 1);
+    EXPECT_EQ(wIconicApps, 1);
+    EXPECT_EQ(wPrevIconicApps, 0);
+}
+
+TEST_F(CensusInProcess, NoEntryNoCountUntilTheNextCensus) {
+    Show({"Notes"});
+    qel::mem::FailAllocation(1);
+    EXPECT_EQ(CountAppWindows(), 0);
+    EXPECT_EQ(wApps, 0) << "the window is skipped this time";
+    EXPECT_EQ(CountAppWindows(), 1);
+    EXPECT_EQ(wApps, 1);
+}
+
+TEST_F(CensusInProcess, CountsNothingWithoutAutomaticZoomOrAsAWindows1PopUp) {
+    Show({"Notes"});
+    CfgGlobals.dwFlags &= ~GS_AUTOZOOM;
+    EXPECT_EQ(CountAppWindows(), 0);
+    EXPECT_EQ(wApps, 0);
+    CfgGlobals.dwFlags |= GS_AUTOZOOM | GS_POPUP;
+    const WORD wVersion = wWinVersion;
+    wWinVersion = 1;
+    EXPECT_EQ(CountAppWindows(), 0);
+    EXPECT_EQ(wApps, 0);
+    wWinVersion = wVersion;
+    EXPECT_EQ(CountAppWindows(), 1) << "a pop-up window counts under Windows 2";
+}

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "tests/corvane/cfg_fixture.h"
-#include "tests/corvane/shell_run.h"
+#include "tests/corvane/shell_fixture.h"
 
 namespace {
 
@@ -76,45 +76,6 @@ const FolderDef kLong = LongFolder();
 
 // ---- Running the program -------------------------------------------------------------
 
-using shellrun::RunResult;
-
-class ShellTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/corvane_shell_XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        std::ofstream(dir_ + "/win.ini") << "[windows]\n";
-        mkdir(SHOTS_DIR, 0777);
-    }
-    void TearDown() override {
-        if (!HasFailure()) std::system(("rm -rf '" + dir_ + "'").c_str());
-    }
-
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-    void Cfg(const std::string& name, const CfgDef& def) { ASSERT_TRUE(WriteCfg(Path(name), def)); }
-
-    // Runs the shell with the script; args is its command line.
-    RunResult Run(const std::string& script, const std::string& args,
-                  const std::string& env = "", const std::string& program = CORVANE_BIN) {
-        return shellrun::RunShell(program, dir_, dir_, script, args, env);
-    }
-
-    static std::string Shot(const std::string& name) { return std::string(SHOTS_DIR) + "/" + name; }
-
-    std::string dir_;
-};
-
-// Lines of the dumps that describe a window of this class, in order.
-std::vector<std::string> Lines(const std::string& out, const std::string& cls) {
-    std::vector<std::string> v;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.find("class=\"" + cls + "\"") != std::string::npos) v.push_back(line);
-    return v;
-}
-
 struct Rect {
     int l = 0, t = 0, r = 0, b = 0;
 };
@@ -132,7 +93,6 @@ std::vector<int> ScrollOf(const std::string& line) {
         return {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])};
     return {};
 }
-bool Has(const std::string& out, const std::string& s) { return out.find(s) != std::string::npos; }
 
 CfgDef Tour(WORD size = 0, DWORD flags = GS_DATETIME | GS_SHOWICONS) {
     CfgDef d;

@@ -69,6 +69,31 @@ public:
     void SetCapture(BackendWindow w) override { capture_ = w; }
     void Beep() override {}
 
+    std::vector<ForeignWindow> ForeignWindows() override;
+    std::string ForeignTitle(std::uint32_t id) override;
+    bool PostForeign(std::uint32_t id, WORD msg, WORD wParam, LONG lParam) override;
+    std::optional<LONG> SendForeign(std::uint32_t id, WORD msg, WORD wParam, LONG lParam,
+                                    const SentHandler& onSent) override;
+
+    // Other programs' top-level windows on the virtual desktop, put there by
+    // a script or a test, newest on top. instance 0 gives the window a
+    // program of its own. They take messages, answer 0 and record them.
+    std::uint32_t AddForeignWindow(const std::string& title, bool iconic, bool popup, std::uint32_t instance);
+    // The first such window with this title: iconic or not, or gone. False when there is none.
+    bool SetForeignIconic(const std::string& title, bool iconic);
+    bool RemoveForeignWindow(const std::string& title);
+    // What the program sent or posted to them, in order.
+    struct ForeignMessage {
+        std::string title;
+        WORD message = 0;
+        WORD wParam = 0;
+        LONG lParam = 0;
+        bool posted = false;
+    };
+    const std::vector<ForeignMessage>& ForeignMessages() const { return foreignMessages_; }
+    // "MS-DOS Executive" got WM_COMMAND 56: how the script's output shows one.
+    static std::string Describe(const ForeignMessage& m);
+
     // The window the mouse is captured for (0: none), as the window manager said.
     BackendWindow Captured() const { return capture_; }
     // Our visible windows, front first.
@@ -84,6 +109,8 @@ private:
     };
     bool PopPending(BackendEvent& ev);
     void SleepUntil(std::optional<DWORD> deadlineMs);
+    ForeignWindow* FindForeign(const std::string& title);
+    void RecordForeign(std::uint32_t id, WORD msg, WORD wParam, LONG lParam, bool posted);
 
     int width_, height_;
     bool trueColor_;
@@ -99,6 +126,9 @@ private:
     std::deque<BackendEvent> pending_;
     int wakePipe_[2] = {-1, -1};
     std::unique_ptr<ScriptRunner> script_;
+    std::vector<ForeignWindow> foreign_;  // bottom first
+    std::uint32_t nextForeign_ = 0x10000;
+    std::vector<ForeignMessage> foreignMessages_;
     friend class ScriptRunner;
 };
 

@@ -559,12 +559,64 @@ bool ScriptRunner::Run(const std::string& line, std::string& what) {
         what = "WM_CLOSE to " + Quote(TextOf(a));
         return true;
     }
+    if (cmd == "window") return WindowLine(w, what);
     if (cmd == "quit") {
         what = "quit";
         return true;
     }
     what = "unknown command \"" + cmd + "\"";
     return false;
+}
+
+// Other programs' windows: window add "TITLE" [iconic] [popup] [instance N],
+// window iconify|restore|close "TITLE".
+bool ScriptRunner::WindowLine(const std::vector<std::string>& w, std::string& what) {
+    auto quoted = [](const std::string& s) { return s.size() >= 2 && s.front() == '"' && s.back() == '"'; };
+    if (w.size() < 3 || !quoted(w[2])) {
+        what = "window takes add, iconify, restore or close and a \"TITLE\"";
+        return false;
+    }
+    const std::string& verb = w[1];
+    const std::string title = w[2].substr(1, w[2].size() - 2);
+    if (verb == "add") {
+        bool iconic = false, popup = false;
+        unsigned long instance = 0;
+        for (std::size_t i = 3; i < w.size(); ++i) {
+            if (w[i] == "iconic") iconic = true;
+            else if (w[i] == "popup") popup = true;
+            else if (w[i] == "instance" && i + 1 < w.size()) {
+                char* end = nullptr;
+                instance = std::strtoul(w[++i].c_str(), &end, 10);
+                if (*end || instance == 0 || instance > 0xFFFF) {
+                    what = "instance takes a number from 1 to 65535";
+                    return false;
+                }
+            } else {
+                what = "unknown word \"" + w[i] + "\"";
+                return false;
+            }
+        }
+        backend_.AddForeignWindow(title, iconic, popup, static_cast<std::uint32_t>(instance));
+        what = "another program's window " + Quote(title) + (iconic ? ", iconic" : "") + (popup ? ", a pop-up" : "");
+        return true;
+    }
+    if (w.size() != 3) {
+        what = "window " + verb + " takes only a \"TITLE\"";
+        return false;
+    }
+    bool ok = false;
+    if (verb == "iconify" || verb == "restore") ok = backend_.SetForeignIconic(title, verb == "iconify");
+    else if (verb == "close") ok = backend_.RemoveForeignWindow(title);
+    else {
+        what = "window takes add, iconify, restore or close, not \"" + verb + "\"";
+        return false;
+    }
+    if (!ok) {
+        what = "no other program's window is titled " + Quote(title);
+        return false;
+    }
+    what = verb == "close" ? Quote(title) + " closed" : verb == "iconify" ? Quote(title) + " is an icon" : Quote(title) + " restored";
+    return true;
 }
 
 bool ScriptRunner::RunNextLine() {

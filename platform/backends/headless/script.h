@@ -31,6 +31,9 @@ public:
     bool Poll(BackendEvent& ev);
 
     bool Finished() const { return finished_; }
+    // A line of the script's output that the program's doing makes (a
+    // message to another program's window).
+    void Echo(const std::string& text) { out_(text); }
 
     // The window tree as the dump prints it (also for tests).
     static std::string Dump();
@@ -45,6 +48,7 @@ private:
     void Key(WORD vk, bool down, WORD mods, std::uint8_t ch = 0);
     void Mods(WORD mods, bool down);
     void Mouse(BackendEvent::Kind kind, POINT pt, int button, bool down, WORD mods, DWORD time);
+    bool WindowLine(const std::vector<std::string>& w, std::string& what);
 
     HeadlessBackend& backend_;
     std::vector<std::string> lines_;

@@ -171,8 +171,38 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"WaitOverAnHour", "wait 3600000\nwait 3600001\n", "from 0 to 3600000"},
                       BadLine{"AbsurdWait", "wait 0\nwait 9223372036854775807\n", "from 0 to 3600000"},
                       BadLine{"WaitBeyondRange", "wait 0\nwait 99999999999999999999999\n", "from 0 to 3600000"},
-                      BadLine{"BadScreenshot", "wait 0\nscreenshot\n", "screenshot takes"}),
+                      BadLine{"BadScreenshot", "wait 0\nscreenshot\n", "screenshot takes"},
+                      BadLine{"WindowVerb", "wait 0\nwindow shake \"A\"\n", "not \"shake\""},
+                      BadLine{"WindowTitle", "wait 0\nwindow add Notes\n", "a \"TITLE\""},
+                      BadLine{"WindowWord", "wait 0\nwindow add \"A\" hidden\n", "unknown word"},
+                      BadLine{"WindowInstance", "wait 0\nwindow add \"A\" instance 0\n", "instance takes"},
+                      BadLine{"WindowNobody", "window add \"A\"\nwindow close \"B\"\n", "no other program's window"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScriptTest, OtherProgramsWindowsComeGoAndHearWhatTheySent) {
+    Run("window add \"Notes\"\nwindow add \"Find\" popup instance 4\nwindow add \"Draw\" iconic instance 4\n"
+        "window iconify \"Notes\"\nwindow restore \"Draw\"\nwindow add \"Gone\"\nwindow close \"Gone\"\n");
+    EXPECT_EQ(status, 0) << err;
+    const HWND notes = FindWindow(nullptr, "Notes"), find = FindWindow(nullptr, "Find"),
+               draw = FindWindow(nullptr, "Draw");
+    ASSERT_TRUE(notes && find && draw);
+    EXPECT_FALSE(FindWindow(nullptr, "Gone"));
+    EXPECT_TRUE(IsIconic(notes));
+    EXPECT_FALSE(IsIconic(draw));
+    EXPECT_TRUE(static_cast<DWORD>(GetWindowLong(find, GWL_STYLE)) & WS_POPUP);
+    EXPECT_EQ(GetWindowWord(find, GWW_HINSTANCE), GetWindowWord(draw, GWW_HINSTANCE));
+    EXPECT_NE(GetWindowWord(notes, GWW_HINSTANCE), GetWindowWord(draw, GWW_HINSTANCE));
+    EXPECT_TRUE(qel::TakesMessages(notes));
+
+    // What they are sent is echoed; a message with a pointer never leaves.
+    EXPECT_EQ(SendMessage(notes, WM_COMMAND, 56, 0), 0);
+    EXPECT_TRUE(PostMessage(draw, WM_SYSCOMMAND, SC_CLOSE, 0));
+    EXPECT_EQ(SendMessage(notes, WM_SETTEXT, 0, FarPtr("x")), 0);
+    EXPECT_FALSE(PostMessage(notes, WM_SETTEXT, 0, FarPtr("x")));
+    EXPECT_EQ(backend->ForeignMessages().size(), 2u);
+    EXPECT_NE(out.find("\"Notes\" got WM_COMMAND 56\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"Draw\" got WM_SYSCOMMAND 61536 (posted)\n"), std::string::npos) << out;
+}
 
 TEST_F(ScriptTest, CloseAndQuit) {
     Run("close\nkey A\n");
