@@ -55,7 +55,6 @@ struct BackendEvent {
         Wake,          // Wake() was called
         Sent,          // another program sends window a message and waits: message, wParam, lParam, reply
         Posted,        // another program posts window a message: message, wParam, lParam
-        ForeignChanged,  // another program's top-level window came or went
     };
     Kind kind = Kind::None;
     BackendWindow window = 0;  // 0: not tied to one window (keys to the screen overlay)
@@ -168,6 +167,10 @@ public:
     }
     // The answer to a Sent event that HandleBackendEvent delivered.
     virtual void ReplyForeign(const BackendEvent& sent, LONG result) {}
+    // Sleeps until another program's top-level window with this title is
+    // there (true) or the deadline, a GetCurrentTime value, passes (false).
+    // Events that come meanwhile wait for the next WaitEvent.
+    virtual bool WaitForForeignWindow(const std::string& title, DWORD deadlineMs) { return false; }
 
     // A program was started with this show value (SW_ value, or 0xFF7E for
     // "beside the shell", whose window is beside).

@@ -70,7 +70,6 @@ void HandleBackendEvent(const BackendEvent& ev) {
         break;
     }
     case K::Posted: DeliverPosted(ev); break;
-    case K::ForeignChanged:
     case K::Wake:
     case K::None: break;
     }

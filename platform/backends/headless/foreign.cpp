@@ -24,7 +24,6 @@ std::uint32_t HeadlessBackend::AddForeignWindow(const std::string& title, bool i
     f.rect = RECT{static_cast<std::int16_t>(40 + 16 * n), static_cast<std::int16_t>(40 + 16 * n),
                   static_cast<std::int16_t>(360 + 16 * n), static_cast<std::int16_t>(240 + 16 * n)};
     foreign_.push_back(f);
-    Inject(BackendEvent{.kind = BackendEvent::Kind::ForeignChanged});
     return f.id;
 }
 
@@ -44,7 +43,6 @@ bool HeadlessBackend::RemoveForeignWindow(const std::string& title) {
     ForeignWindow* f = FindForeign(title);
     if (!f) return false;
     foreign_.erase(foreign_.begin() + (f - foreign_.data()));
-    Inject(BackendEvent{.kind = BackendEvent::Kind::ForeignChanged});
     return true;
 }
 

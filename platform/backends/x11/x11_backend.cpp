@@ -130,6 +130,7 @@ X11Backend::~X11Backend() {
     }
     ReleaseCanvas(overlayCanvas_);
     if (overlay_) XDestroyWindow(dpy_, overlay_);
+    if (messenger_) XDestroyWindow(dpy_, messenger_);
     for (auto& [id, xic] : xics_) XDestroyIC(xic);
     for (auto& [id, w] : windows_) {
         ReleaseCanvas(w.canvas);

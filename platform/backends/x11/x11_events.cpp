@@ -179,6 +179,7 @@ void X11Backend::Translate(XEvent& e) {
         ImageDone(e);
         return;
     }
+    NoteClients(e);
     switch (e.type) {
     case KeyPress:
     case KeyRelease: {
@@ -356,6 +357,10 @@ void X11Backend::Translate(XEvent& e) {
         break;
     }
     case ClientMessage: {
+        if (e.xclient.message_type == AtomOf("_QEL_MESSAGE")) {
+            HandleMessage(e.xclient);
+            return;
+        }
         BackendWindow w = FromX(e.xclient.window);
         if (!w || e.xclient.message_type != AtomOf("WM_PROTOCOLS")) return;
         Atom what = static_cast<Atom>(e.xclient.data.l[0]);
@@ -380,6 +385,15 @@ void X11Backend::Translate(XEvent& e) {
         break;
     default:
         break;
+    }
+}
+
+void X11Backend::DrainEvents() {
+    while (XEventsQueued(dpy_, QueuedAfterReading) > 0) {
+        XEvent e;
+        XNextEvent(dpy_, &e);
+        if (XFilterEvent(&e, None)) continue;  // the input method's
+        Translate(e);
     }
 }
 

@@ -45,6 +45,10 @@ extern int g_lastXError;
 // WM_STATE's states.
 constexpr long kWmStateNormal = 1, kWmStateIconic = 3;
 
+// _QEL_WINDOW on each of our top-level windows: the version of the message
+// protocol between the programs of this platform (x11_messages.cpp).
+constexpr long kQelProtocol = 1;
+
 // Floor division, for negative screen positions.
 constexpr int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -137,6 +141,11 @@ public:
 
     std::vector<ForeignWindow> ForeignWindows() override;
     std::string ForeignTitle(std::uint32_t id) override;
+    bool PostForeign(std::uint32_t id, WORD msg, WORD wParam, LONG lParam) override;
+    std::optional<LONG> SendForeign(std::uint32_t id, WORD msg, WORD wParam, LONG lParam,
+                                    const SentHandler& onSent) override;
+    void ReplyForeign(const BackendEvent& sent, LONG result) override;
+    bool WaitForForeignWindow(const std::string& title, DWORD deadlineMs) override;
     void ProgramStarted(int pid, WORD show, BackendWindow beside) override;
     void Beep() override;
 
@@ -177,6 +186,21 @@ private:
         WORD show;
         BackendWindow beside;
         DWORD deadline;
+    };
+    // Another client's top-level window as its events and properties keep it.
+    struct Client {
+        ForeignWindow info;
+        bool mapped = false;
+        bool withdrawn = false;   // WM_STATE says so: not on the desktop
+        bool placeStale = true;   // moved since its position was last asked
+        int width = 0, height = 0;
+    };
+    // A message of ours to another program, waiting for its answer.
+    struct PendingSend {
+        std::uint32_t target = 0;
+        bool answered = false;
+        LONG result = 0;
+        DWORD lastHeard = 0;      // the answer or a pong: the program is alive
     };
 
     // x11_backend.cpp: atoms, our windows, the window manager.
@@ -247,6 +271,22 @@ private:
     // x11_clients.cpp: other clients and the programs we started.
     void SelectRootEvents();
     std::vector<::Window> ClientWindows();
+    void RefreshClients();
+    // Reads one property of a client (None: all it shows of itself); false
+    // when the window has gone.
+    bool ReadClient(::Window xw, Client& c, Atom which);
+    // Events about other clients' windows, ahead of Translate's own handling.
+    void NoteClients(const XEvent& e);
+    void ForgetClient(::Window xw);
+    // Events that have already arrived, translated, without waiting.
+    void DrainEvents();
+
+    // x11_messages.cpp: messages between the programs of this platform.
+    void MarkPlatformWindow(::Window xw);
+    void HandleMessage(const XClientMessageEvent& m);
+    void SendProtocol(::Window to, long kind, WORD msg, long wParam, long lParam, std::uint32_t serial,
+                      ::Window replyTo);
+    ::Window Messenger();
     void PlaceBeside(::Window client, BackendWindow beside);
     void ScanNewClients();
     void HandleStarted(::Window client);
@@ -308,6 +348,15 @@ private:
 
     std::vector<PendingStart> starts_;
     std::set<::Window> knownClients_;
+
+    std::map<::Window, Client> clients_;
+    std::vector<::Window> clientOrder_;    // bottom first
+    bool clientsDirty_ = true;             // the list is to be read again
+    bool treeFallback_ = false;            // no window manager's list: the root's children
+
+    ::Window messenger_ = 0;               // answers to our sends come here
+    std::uint32_t nextSerial_ = 0;
+    std::map<std::uint32_t, PendingSend> pendingSends_;
 };
 
 }  // namespace qel::x11

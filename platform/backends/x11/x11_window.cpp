@@ -131,6 +131,7 @@ BackendWindow X11Backend::CreateWindow(const TopLevelDesc& desc) {
     MotifHints mh{2 /* decorations */, 0, 0, 0, 0};
     XChangeProperty(dpy_, xw, AtomOf("_MOTIF_WM_HINTS"), AtomOf("_MOTIF_WM_HINTS"), 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&mh), 5);
+    MarkPlatformWindow(xw);
     long pid = getpid();
     XChangeProperty(dpy_, xw, AtomOf("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&pid), 1);
