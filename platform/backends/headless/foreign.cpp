@@ -11,7 +11,7 @@
 namespace qel {
 
 std::uint32_t HeadlessBackend::AddForeignWindow(const std::string& title, bool iconic, bool popup,
-                                                std::uint32_t instance) {
+                                                std::uint32_t instance, bool refusesEnd) {
     ForeignWindow f;
     f.id = nextForeign_++;
     f.title = title;
@@ -24,6 +24,7 @@ std::uint32_t HeadlessBackend::AddForeignWindow(const std::string& title, bool i
     f.rect = RECT{static_cast<std::int16_t>(40 + 16 * n), static_cast<std::int16_t>(40 + 16 * n),
                   static_cast<std::int16_t>(360 + 16 * n), static_cast<std::int16_t>(240 + 16 * n)};
     foreign_.push_back(f);
+    if (refusesEnd) refusing_.push_back(f.instance);
     return f.id;
 }
 
@@ -83,9 +84,14 @@ bool HeadlessBackend::PostForeign(std::uint32_t id, WORD msg, WORD wParam, LONG 
 
 std::optional<LONG> HeadlessBackend::SendForeign(std::uint32_t id, WORD msg, WORD wParam, LONG lParam,
                                                  const SentHandler&) {
-    if (std::none_of(foreign_.begin(), foreign_.end(), [id](const ForeignWindow& f) { return f.id == id; }))
-        return std::nullopt;
+    auto it = std::find_if(foreign_.begin(), foreign_.end(), [id](const ForeignWindow& f) { return f.id == id; });
+    if (it == foreign_.end()) return std::nullopt;
+    const std::uint32_t instance = it->instance;
     RecordForeign(id, msg, wParam, lParam, false);
+    const bool refuses = std::find(refusing_.begin(), refusing_.end(), instance) != refusing_.end();
+    if (msg == WM_QUERYENDSESSION) return refuses ? 0 : 1;
+    if (msg == WM_ENDSESSION && wParam)
+        std::erase_if(foreign_, [instance](const ForeignWindow& f) { return f.instance == instance; });
     return 0;
 }
 

@@ -77,8 +77,11 @@ public:
 
     // Other programs' top-level windows on the virtual desktop, put there by
     // a script or a test, newest on top. instance 0 gives the window a
-    // program of its own. They take messages, answer 0 and record them.
-    std::uint32_t AddForeignWindow(const std::string& title, bool iconic, bool popup, std::uint32_t instance);
+    // program of its own. They take messages and record them; they answer
+    // 0, but WM_QUERYENDSESSION 1 unless the program refuses, and
+    // WM_ENDSESSION TRUE ends their program (its windows go).
+    std::uint32_t AddForeignWindow(const std::string& title, bool iconic, bool popup, std::uint32_t instance,
+                                   bool refusesEnd = false);
     // The first such window with this title: iconic or not, or gone. False when there is none.
     bool SetForeignIconic(const std::string& title, bool iconic);
     bool RemoveForeignWindow(const std::string& title);
@@ -127,6 +130,7 @@ private:
     int wakePipe_[2] = {-1, -1};
     std::unique_ptr<ScriptRunner> script_;
     std::vector<ForeignWindow> foreign_;  // bottom first
+    std::vector<std::uint32_t> refusing_;  // instances that keep the session
     std::uint32_t nextForeign_ = 0x10000;
     std::vector<ForeignMessage> foreignMessages_;
     friend class ScriptRunner;

@@ -568,7 +568,7 @@ bool ScriptRunner::Run(const std::string& line, std::string& what) {
     return false;
 }
 
-// Other programs' windows: window add "TITLE" [iconic] [popup] [instance N],
+// Other programs' windows: window add "TITLE" [iconic] [popup] [instance N] [refuse],
 // window iconify|restore|close "TITLE".
 bool ScriptRunner::WindowLine(const std::vector<std::string>& w, std::string& what) {
     auto quoted = [](const std::string& s) { return s.size() >= 2 && s.front() == '"' && s.back() == '"'; };
@@ -579,11 +579,12 @@ bool ScriptRunner::WindowLine(const std::vector<std::string>& w, std::string& wh
     const std::string& verb = w[1];
     const std::string title = w[2].substr(1, w[2].size() - 2);
     if (verb == "add") {
-        bool iconic = false, popup = false;
+        bool iconic = false, popup = false, refuse = false;
         unsigned long instance = 0;
         for (std::size_t i = 3; i < w.size(); ++i) {
             if (w[i] == "iconic") iconic = true;
             else if (w[i] == "popup") popup = true;
+            else if (w[i] == "refuse") refuse = true;
             else if (w[i] == "instance" && i + 1 < w.size()) {
                 char* end = nullptr;
                 instance = std::strtoul(w[++i].c_str(), &end, 10);
@@ -596,7 +597,7 @@ bool ScriptRunner::WindowLine(const std::vector<std::string>& w, std::string& wh
                 return false;
             }
         }
-        backend_.AddForeignWindow(title, iconic, popup, static_cast<std::uint32_t>(instance));
+        backend_.AddForeignWindow(title, iconic, popup, static_cast<std::uint32_t>(instance), refuse);
         what = "another program's window " + Quote(title) + (iconic ? ", iconic" : "") + (popup ? ", a pop-up" : "");
         return true;
     }
