@@ -6,6 +6,11 @@
 //   QEL_TRUECOLOR=1            headless display in true colour, not 16 colours
 //   QEL_SCRIPT=FILE            automation script (headless; implies it)
 //   QEL_BLTCOST=US             under a script, virtual microseconds per block transfer (100)
+//   QEL_CMDSHOW=N              the show command WinMain gets (0..9; default SW_SHOWNORMAL),
+//                              as a starting program passes it; not handed on
+//
+// On a shared display (X11) a first copy starts the MS-DOS Executive where
+// none runs ([Qel] Executive=, executive.h).
 //
 // Exit status: WinMain's answer; 0 when the script ends; 3 when a script line
 // fails; 1 when no backend can be opened.

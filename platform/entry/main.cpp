@@ -12,6 +12,7 @@
 #include "platform/dos/cmdline.h"
 #include "platform/dos/drives.h"
 #include "platform/entry/entry.h"
+#include "platform/entry/executive.h"
 #include "platform/gdi/dc_internal.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
@@ -91,14 +92,16 @@ OpenedBackend OpenX11(const BackendSettings& s) {
     return o;
 }
 
-// QEL_BACKEND's values.
+// QEL_BACKEND's values. A shared display has other programs on it (the
+// MS-DOS Executive among them); a headless one is the process's own.
 struct BackendChoice {
     const char* name;
     OpenedBackend (*open)(const BackendSettings&);
+    bool shared;
 };
 constexpr BackendChoice kBackends[] = {
-    {"headless", OpenHeadless},
-    {"x11", OpenX11},
+    {"headless", OpenHeadless, false},
+    {"x11", OpenX11, true},
 };
 // Without QEL_BACKEND: the user's display, or headless under a script.
 constexpr const char* kDefaultBackend = "x11";
@@ -189,6 +192,7 @@ int main(int argc, char** argv) {
     qel::RegisterStandardControls();
 
     HINSTANCE prev = qel::DetectPrevInstance(prog.c_str(), opened.displayId);
+    if (choice->shared && !prev) StartExecutiveIfNone(prog, opened.displayId, *qel::CurrentBackend());
     std::string cmdLine = DosCommandLine(argc, argv);
     cmdLine.push_back('\0');
     const int nCmdShow = CmdShowFromEnvironment(prog);

@@ -141,4 +141,16 @@ HINSTANCE DetectPrevInstance(const char* programName, const std::string& display
 
 void ReleaseInstanceLocks() { RemoveLockFiles(); }
 
+bool ProgramRunning(const char* programName, const std::string& displayId) {
+    const std::string dir = LockDir();
+    if (dir.empty()) return false;
+    const std::string path =
+        dir + "/" + Escape(programName ? programName : "", true) + "@" + Escape(displayId, false) + ".lock";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 }  // namespace qel

@@ -28,4 +28,8 @@ HINSTANCE DetectPrevInstance(const char* programName, const std::string& display
 // running its exit handlers (_Exit).
 void ReleaseInstanceLocks();
 
+// Whether a copy of the program runs for this user on this display (holds
+// the lock DetectPrevInstance takes), without taking the lock.
+bool ProgramRunning(const char* programName, const std::string& displayId);
+
 }  // namespace qel

@@ -40,10 +40,6 @@ std::optional<DWORD> Earliest(std::optional<DWORD> a, std::optional<DWORD> b) {
 
 void Housekeeping() {
     State& s = WmState();
-    if (s.endedByPeer) {
-        s.endedByPeer = false;
-        EndSessionNow();
-    }
     if (s.sendDepth == 0) s.graveyard.clear();
 #ifndef NDEBUG
     qel::mem::ReportLockedBlocks();
@@ -151,6 +147,16 @@ void HandleKept(HWND filter, WORD lo, WORD hi) {
     }
 }
 
+// Another program ended the session: the program ends now, between two
+// messages of a wait that takes them all (never inside the window procedure
+// that was told, nor in a wait for one kind of message).
+void EndIfEndedByPeer(HWND filter, WORD lo, WORD hi) {
+    State& s = WmState();
+    if (!s.endedByPeer || !TakesAll(filter, lo, hi)) return;
+    s.endedByPeer = false;
+    EndSessionNow();
+}
+
 void TickCaretIfDue() {
     if (auto d = CaretDeadline(); d && static_cast<LONG>(Now() - *d) >= 0) CaretTimerTick();
 }
@@ -170,6 +176,7 @@ void WaitOnce(HWND filter, WORD lo, WORD hi) {
     }
     BackendEvent ev;
     if (b->WaitEvent(ev, deadline)) HandleOrKeep(ev, filter, lo, hi);
+    EndIfEndedByPeer(filter, lo, hi);
     TickCaretIfDue();
 }
 
@@ -187,6 +194,7 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, WORD lo, WORD hi) {
     if (!msg) return FALSE;
     Housekeeping();
     HandleKept(hwnd, lo, hi);
+    EndIfEndedByPeer(hwnd, lo, hi);
     for (;;) {
         if (Take(msg, hwnd, lo, hi, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
         WaitOnce(hwnd, lo, hi);
@@ -197,6 +205,7 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, WORD lo, WORD hi, WORD flags) {
     if (!msg) return FALSE;
     Housekeeping();
     HandleKept(hwnd, lo, hi);
+    EndIfEndedByPeer(hwnd, lo, hi);
     bool remove = (flags & PM_REMOVE) != 0;
     if (Take(msg, hwnd, lo, hi, remove)) return TRUE;
     PresentAll();
@@ -204,6 +213,7 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, WORD lo, WORD hi, WORD flags) {
         qel::BackendEvent ev;
         for (int i = 0; i < 256 && b->PollEvent(ev); ++i) {
             HandleOrKeep(ev, hwnd, lo, hi);
+            EndIfEndedByPeer(hwnd, lo, hi);
             if (Take(msg, hwnd, lo, hi, remove)) return TRUE;
         }
     }
@@ -215,6 +225,7 @@ void WaitMessage() {
     MSG m;
     Housekeeping();
     HandleKept(0, 0, 0);
+    EndIfEndedByPeer(0, 0, 0);
     while (!Take(&m, 0, 0, 0, false)) WaitOnce(0, 0, 0);
 }
 

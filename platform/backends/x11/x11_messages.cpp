@@ -149,7 +149,14 @@ std::optional<LONG> X11Backend::SendForeign(std::uint32_t id, WORD msg, WORD wPa
             answer = p.result;
             break;
         }
-        if (!clients_.count(target)) break;  // its window was destroyed: the program died
+        if (!clients_.count(target)) {
+            // Its window was destroyed: the program died, or closed it while
+            // handling the message and may have answered just before.
+            XSync(dpy_, False);
+            DrainEvents();
+            if (pendingSends_[serial].answered) answer = pendingSends_[serial].result;
+            break;
+        }
         const DWORD now = Ticks();
         if (Until(p.lastHeard + kSilenceLimit, now) <= 0) break;  // hung
         if (Until(nextPing, now) <= 0) {

@@ -357,7 +357,9 @@ void X11Backend::StackBelow(BackendWindow w, BackendWindow above) {
 
 void X11Backend::ActivateWindow(BackendWindow w) {
     Win* win = Find(w);
-    if (!win || !win->visible) return;
+    // An icon is active only in the platform's eyes: asked to activate it,
+    // the window manager would open it.
+    if (!win || !win->visible || win->state == WindowShowState::Iconic) return;
     if (HasWindowManager()) {
         XEvent e{};
         e.xclient.type = ClientMessage;

@@ -50,6 +50,8 @@ LONG Proc(HWND h, WORD msg, WORD wp, LONG lp) {
         if (wp != VK_SHIFT && wp != VK_CONTROL) Got().events.push_back("down " + std::to_string(wp));
         break;
     case WM_CLOSE: Got().events.push_back("close"); break;
+    case WM_QUERYENDSESSION: Got().events.push_back("query"); return 1;
+    case WM_ENDSESSION: Got().events.push_back("end " + std::to_string(wp)); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProc(h, msg, wp, lp);
@@ -202,6 +204,25 @@ TEST_F(ScriptTest, OtherProgramsWindowsComeGoAndHearWhatTheySent) {
     EXPECT_EQ(backend->ForeignMessages().size(), 2u);
     EXPECT_NE(out.find("\"Notes\" got WM_COMMAND 56\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\"Draw\" got WM_SYSCOMMAND 61536 (posted)\n"), std::string::npos) << out;
+}
+
+TEST_F(ScriptTest, AnotherProgramEndingTheSessionEndsThisOne) {
+    const qel::BackendWindow bw = qel::user::Find(main)->bw;
+    auto sent = [&](WORD msg, WORD wParam) {
+        qel::BackendEvent e;
+        e.kind = qel::BackendEvent::Kind::Sent;
+        e.window = bw;
+        e.message = msg;
+        e.wParam = wParam;
+        return e;
+    };
+    backend->Inject(sent(WM_QUERYENDSESSION, 0));
+    backend->Inject(sent(WM_SETTEXT, 0));  // a pointer's message: never delivered from outside
+    backend->Inject(sent(WM_ENDSESSION, TRUE));
+    Run("wait 100\nkey A\n");
+    EXPECT_EQ(Got().events, (std::vector<std::string>{"query", "end 1"})) << "told once";
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_EQ(status, -1) << "the program ended before its script did";
 }
 
 TEST_F(ScriptTest, CloseAndQuit) {

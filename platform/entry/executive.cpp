@@ -1,0 +1,116 @@
+// The MS-DOS Executive started for a program that starts on a shared display
+// where none runs, as the window system of the period ran its file manager:
+// as an icon, before the program's own windows, so that the program finds
+// it there from its first look.
+#include "platform/entry/executive.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/clock.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/profile.h"
+#include "platform/programs/executive/executive.h"
+#include "platform/user/backend.h"
+
+extern char** environ;
+
+namespace {
+
+// The Executive's file name, installed and built beside the programs.
+constexpr const char* kExecutiveFile = "qel-executive";
+// How long a program waits for the Executive's window before it goes on.
+constexpr DWORD kWaitForWindow = 5000;
+
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string OwnDirectory() {
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "";
+    buf[n] = 0;
+    const std::string self = buf;
+    const std::size_t slash = self.find_last_of('/');
+    return slash == std::string::npos ? "" : self.substr(0, slash);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Started on its own (a grandchild nobody waits for), in a session of its
+// own, told to show as an icon without taking the activation.
+bool Spawn(const std::string& path) {
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e)
+        if (std::string(*e).rfind("QEL_CMDSHOW=", 0) != 0) env.emplace_back(*e);
+    env.emplace_back("QEL_CMDSHOW=7");  // SW_SHOWMINNOACTIVE
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string arg0 = path;
+    char* argv[] = {arg0.data(), nullptr};
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        setsid();
+        if (fork() == 0) {
+            execve(path.c_str(), argv, envp.data());
+            _exit(127);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+void StartExecutiveIfNone(const std::string& prog, const std::string& displayId, qel::Backend& backend) {
+    // [Qel] Executive=: empty turns it off, a path names another program.
+    static const std::string kUnset = "\x01";
+    std::string path = qel::profile::HostString("Executive", kUnset);
+    if (path.empty()) return;
+    if (path == kUnset) {
+        const std::string dir = OwnDirectory();
+        if (dir.empty()) return;
+        path = dir + "/" + kExecutiveFile;
+    }
+    if (path[0] == '~') {
+        const char* home = std::getenv("HOME");
+        path = std::string(home ? home : "") + path.substr(1);
+    }
+    const std::string name = BaseName(path);
+    if (BaseName(prog) == name || SameFile("/proc/self/exe", path)) return;  // the Executive itself
+    if (qel::ProgramRunning(name.c_str(), displayId)) return;
+    for (const qel::ForeignWindow& f : backend.ForeignWindows())
+        if (f.title == kExecutiveTitle) return;
+    if (access(path.c_str(), X_OK) != 0) {
+        std::fprintf(stderr,
+                     "%s: no MS-DOS Executive to start (%s is missing; WIN.INI [Qel] Executive= names "
+                     "another, or turns it off when empty)\n",
+                     prog.c_str(), path.c_str());
+        return;
+    }
+    if (!Spawn(path)) {
+        std::fprintf(stderr, "%s: cannot start the MS-DOS Executive (%s)\n", prog.c_str(), path.c_str());
+        return;
+    }
+    if (!backend.WaitForForeignWindow(kExecutiveTitle, GetCurrentTime() + kWaitForWindow))
+        std::fprintf(stderr, "%s: the MS-DOS Executive (%s) shows no window yet; going on without it\n",
+                     prog.c_str(), path.c_str());
+}
