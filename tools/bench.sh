@@ -67,7 +67,9 @@ trap cleanup EXIT
 # The shell's own world: a WIN.INI and a runtime directory of the run's.
 mkdir -p "$work/rt" "$work/home"
 chmod 700 "$work/rt"
-: >"$work/win.ini"
+# The shell alone: on a desktop the MS-DOS Executive is started once, by the
+# first program of the session, not by each start measured here.
+printf '[Qel]\nExecutive=\n' >"$work/win.ini"
 export XDG_RUNTIME_DIR="$work/rt" QEL_WININI="$work/win.ini" HOME="$work/home"
 unset QEL_BACKEND QEL_SCRIPT QEL_SCALE QEL_SCREEN
 

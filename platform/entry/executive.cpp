@@ -4,6 +4,7 @@
 // it there from its first look.
 #include "platform/entry/executive.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,16 +63,31 @@ bool Spawn(const std::string& path) {
     envp.push_back(nullptr);
     std::string arg0 = path;
     char* argv[] = {arg0.data(), nullptr};
+    // It outlives the program: it holds none of the program's pipes (a
+    // caller reading the program's output would wait for it too), but
+    // keeps a terminal or a file that standard error goes to.
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    struct stat err {};
+    const bool keepErr = fstat(2, &err) == 0 && !S_ISFIFO(err.st_mode) && !S_ISSOCK(err.st_mode);
     const pid_t child = fork();
-    if (child < 0) return false;
+    if (child < 0) {
+        if (null >= 0) close(null);
+        return false;
+    }
     if (child == 0) {
         setsid();
         if (fork() == 0) {
+            if (null >= 0) {
+                dup2(null, 0);
+                dup2(null, 1);
+                if (!keepErr) dup2(null, 2);
+            }
             execve(path.c_str(), argv, envp.data());
             _exit(127);
         }
         _exit(0);
     }
+    if (null >= 0) close(null);
     int status = 0;
     while (waitpid(child, &status, 0) < 0)
         if (errno != EINTR) return false;
