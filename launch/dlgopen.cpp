@@ -29,6 +29,11 @@ constexpr int PATH_MAX_CHARS = 99;
 LPCSTR lpOpenHeading = "";
 char szOpenPattern[100];
 BOOL fOpenForItem;
+// The file last picked in the list and the box's text that showed it: Ok
+// with that text still in the box takes the file as the list named it, so
+// that a name holding "*" or "?" is that file and not a pattern.
+char szPicked[100];
+char szPickedShown[100];
 
 BOOL HasWildcard(LPCSTR lp) { return std::strpbrk(lp, "*?") != nullptr; }
 
@@ -48,11 +53,13 @@ void ListingPath(LPCSTR lpTail) {
 }
 
 BOOL ListCurrent(HWND hDlg) {
+    szPicked[0] = 0;
     ListingPath(szOpenPattern);
     return DlgDirList(hDlg, szOpenPath, IDC_OFLIST, IDC_OFPATH, DIR_ATTRS);
 }
 
 void InitDialog(HWND hDlg) {
+    szPicked[0] = 0;
     SetDlgItemText(hDlg, IDC_OFHEADING, lpOpenHeading);
     if (!fOpenForItem) ShowWindow(GetDlgItem(hDlg, IDC_OFNONE), SW_HIDE);
     SendDlgItemMessage(hDlg, IDC_OFNAME, EM_LIMITTEXT, PATH_MAX_CHARS, 0);
@@ -72,13 +79,23 @@ void InitDialog(HWND hDlg) {
 }
 
 // A list entry chosen: its text into the box, with the pattern after a
-// directory or drive.
+// directory or drive. An entry too long for the buffer changes nothing
+// rather than offering a cut name.
 void ListSelection(HWND hDlg) {
-    if (DlgDirSelect(hDlg, szOpenPath, IDC_OFLIST)) {
+    szPicked[0] = 0;
+    char szEntry[sizeof szOpenPath];
+    const BOOL fDir = DlgDirSelectEx(hDlg, szEntry, sizeof szEntry, IDC_OFLIST);
+    if (!szEntry[0]) return;
+    lstrcpy(szOpenPath, szEntry);
+    if (fDir) {
         const int cch = lstrlen(szOpenPath);
         lstrcpyn(szOpenPath + cch, szOpenPattern, sizeof szOpenPath - cch);
     }
     SetDlgItemText(hDlg, IDC_OFNAME, szOpenPath);
+    if (!fDir) {
+        lstrcpy(szPicked, szEntry);
+        GetDlgItemText(hDlg, IDC_OFNAME, szPickedShown, sizeof szPickedShown);
+    }
 }
 
 // The name in szOpenPath is the answer.
@@ -100,6 +117,11 @@ void AcceptName(HWND hDlg) {
 
 void Ok(HWND hDlg) {
     GetDlgItemText(hDlg, IDC_OFNAME, szOpenPath, PATH_MAX_CHARS + 1);
+    if (szPicked[0] && lstrcmp(szOpenPath, szPickedShown) == 0) {
+        lstrcpy(szOpenPath, szPicked);
+        AcceptName(hDlg);
+        return;
+    }
     char szOldDir[MAX_HOST_DIR + 4];
     CurrentDosDir(szOldDir, sizeof szOldDir);
     char chNewDrive = 0;

@@ -36,6 +36,14 @@ WORD ShowValueFor(BOOL fShift, BOOL fCtrl, BOOL fPopupRule, DWORD dwCfgFlags, WO
 // 100 bytes.
 void BuildCommandTail(LPCSTR lpParams, LPCSTR lpChosen, LPSTR lpOut);
 
+// The chosen file (szChosenFile: a DOS name, relative to the current
+// directory) as it goes into the tail: the host's name for it when it
+// exists (exact case, so that "%f.BAK" gives "letter.txt.BAK"), and in
+// double quotes when it holds a blank, unless the parameters already put
+// "%f" inside quotes; so the program gets it as one argument. lpOut holds
+// 100 bytes; empty for no file.
+void ChosenFileForTail(LPCSTR lpParams, LPCSTR lpChosen, LPSTR lpOut);
+
 // The file chooser's heading for an item without a prompt: string 476 with
 // the name written over its last character. lpOut holds 100 bytes.
 void DefaultHeading(LPCSTR lpName, LPSTR lpOut);

@@ -114,8 +114,10 @@ void RunItem(WORD wIndex, BOOL fShift, BOOL fCtrl) {
     }
 
     if (fGo) {
-        // The command tail.
-        BuildCommandTail(szParams, szChosenFile, szBuf);
+        // The command tail, with the chosen file as the host names it.
+        char szChosen[100];
+        ChosenFileForTail(szParams, szChosenFile, szChosen);
+        BuildCommandTail(szParams, szChosen, szBuf);
         // The show value; beside the shell needs the shell out of the zoom.
         if (!fShift && fCtrl) LeaveZoom();
         LaunchShow = ShowValueFor(fShift, fCtrl, !fEditor, CfgGlobals.dwFlags, wWinVersion, hwndMain);

@@ -2,6 +2,7 @@
 // chooser's default heading and the show value.
 #include "launch/launch.h"
 #include "frame/frame.h"
+#include "platform/dos/cmdline.h"
 #include "platform/kernel/resource.h"
 #include "platform/user/window.h"
 #include "platform/kernel/strings.h"
@@ -9,6 +10,7 @@
 #include "store/cfgfile.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -33,6 +35,27 @@ void BuildCommandTail(LPCSTR lpParams, LPCSTR lpChosen, LPSTR lpOut) {
     while (*lpChosen == ' ') ++lpChosen;
     Append(lpOut, &cch, lpChosen, lstrlen(lpChosen));
     if (lpMark) Append(lpOut, &cch, lpMark + 2, lstrlen(lpMark + 2));
+}
+
+void ChosenFileForTail(LPCSTR lpParams, LPCSTR lpChosen, LPSTR lpOut) {
+    lpOut[0] = 0;
+    if (!lpChosen) return;
+    while (*lpChosen == ' ') ++lpChosen;
+    if (!*lpChosen) return;
+    std::string name = qel::dos::HostArgument(lpChosen);
+    // A host path longer than the tail would arrive cut: the DOS name then,
+    // which the program start maps again.
+    if (name.size() > static_cast<std::size_t>(TAIL_MAX)) name = lpChosen;
+    LPCSTR lpMark = lpParams ? std::strstr(lpParams, "%f") : nullptr;
+    const int cchHead = lpParams ? (lpMark ? static_cast<int>(lpMark - lpParams) : lstrlen(lpParams)) : 0;
+    int nQuotes = 0;
+    for (int i = 0; i < cchHead; ++i)
+        if (lpParams[i] == '"') ++nQuotes;
+    const bool fBlank = name.find_first_of(" \t") != std::string::npos;
+    if (fBlank && nQuotes % 2 == 0 && name.find('"') == std::string::npos &&
+        name.size() + 2 <= static_cast<std::size_t>(TAIL_MAX))
+        name = '"' + name + '"';
+    lstrcpyn(lpOut, name.c_str(), 100);
 }
 
 void DefaultHeading(LPCSTR lpName, LPSTR lpOut) {

@@ -16,8 +16,19 @@ std::string DosCommandLine(int argc, char** argv);
 int GetModuleFileName(HINSTANCE hInstance, LPSTR lpFilename, int nSize);
 
 namespace qel::dos {
-// The arguments DosExec gives a program for a command tail: split at
+// The words of a command tail: split at
 // blanks and tabs, double quotes grouping (the quotes removed, "" an empty
 // argument). Nothing else is special: no shell ever sees them.
 std::vector<std::string> SplitCommandTail(const std::string& tail);
+
+// One word of a command tail as a host program is to see it. A word that
+// names an existing file or directory through the DOS layer becomes the
+// host's name for it: exact case, absolute for an absolute DOS path, else
+// relative to the current directory (the started program's working
+// directory). Switches ("/P", "-v") and words that name nothing stay as
+// written.
+std::string HostArgument(const std::string& word);
+// The arguments DosExec gives a program: SplitCommandTail, each word
+// through HostArgument.
+std::vector<std::string> HostArguments(const std::string& tail);
 }  // namespace qel::dos

@@ -6,6 +6,8 @@
 
 #include "platform/types.h"
 
+#include <string>
+
 // DOS error codes.
 #define DOSERR_NONE 0
 #define DOSERR_INVALID_FUNCTION 1
@@ -212,4 +214,18 @@ WORD DosExec(LPCSTR program, LPCSTR tail, WORD show);
 // exec); *exitCode gets its exit status (128 + signal when killed). The
 // program-started hook is not called.
 WORD DosExecWait(LPCSTR program, LPCSTR tail, int* exitCode);
+
+namespace qel::dos {
+// Why the last DosExec or DosExecWait failed, for a line on standard error:
+// its DOS error, the host path tried ("" when none) and the reason in words.
+// Cleared at each start.
+struct ExecFailure {
+    WORD error = 0;
+    std::string host;
+    std::string reason;
+};
+const ExecFailure& LastExecFailure();
+// A DOS error in words ("file not found"), for diagnostics.
+const char* ErrorText(WORD error);
+}  // namespace qel::dos
 

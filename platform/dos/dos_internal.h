@@ -44,6 +44,10 @@ void SyncHostCwd();
 // A DOS error for an errno; EROFS also remembers a critical error.
 WORD ErrnoToDos(int err, int index, bool pathContext = false);
 
+// Whether a DOS path can name this host name: not when it holds a
+// character a DOS path may not (control characters, < > | ", ':' or '\\').
+bool DosCanName(const std::string& hostName);
+
 // Folding of host paths without touching the disk.
 std::string LexicalAbsolute(const std::string& hostPath);
 

@@ -81,13 +81,22 @@ struct Program {
     bool batch = false;
 };
 
+qel::dos::ExecFailure gLastFailure;
+
+WORD Fail(WORD err, std::string host, std::string reason) {
+    gLastFailure = {err, std::move(host), std::move(reason)};
+    return err;
+}
+
 WORD Locate(LPCSTR program, Program& out) {
-    if (!program || !*program) return DOSERR_FILE_NOT_FOUND;
+    if (!program || !*program) return Fail(DOSERR_FILE_NOT_FOUND, "", "no program name");
     Resolved r;
-    if (WORD err = Resolve(program, r)) return err;
+    if (WORD err = Resolve(program, r)) return Fail(err, "", qel::dos::ErrorText(err));
     std::string base = program;
     Resolved found = r;
+    bool triedExtensions = false;
     if (!r.exists && !HasExtension(r.full)) {
+        triedExtensions = true;
         for (const char* ext : {".COM", ".EXE", ".BAT"}) {
             Resolved t;
             if (Resolve(base + ext, t) == 0 && t.exists) {
@@ -96,13 +105,22 @@ WORD Locate(LPCSTR program, Program& out) {
             }
         }
     }
-    if (!found.exists) return found.parentExists ? DOSERR_FILE_NOT_FOUND : DOSERR_PATH_NOT_FOUND;
+    if (!found.exists) {
+        const WORD err = found.parentExists ? DOSERR_FILE_NOT_FOUND : DOSERR_PATH_NOT_FOUND;
+        return Fail(err, found.host,
+                    std::string(found.parentExists ? "not found" : "its directory is not there") +
+                        (triedExtensions ? " (also tried .COM, .EXE and .BAT)" : ""));
+    }
     struct stat st {};
-    if (::stat(found.host.c_str(), &st) != 0) return ErrnoToDos(errno, found.drive);
-    if (S_ISDIR(st.st_mode)) return DOSERR_ACCESS_DENIED;
+    if (::stat(found.host.c_str(), &st) != 0) {
+        const int e = errno;
+        return Fail(ErrnoToDos(e, found.drive), found.host, std::strerror(e));
+    }
+    if (S_ISDIR(st.st_mode)) return Fail(DOSERR_ACCESS_DENIED, found.host, "is a directory");
     out.host = found.host;
     out.batch = EndsWithBat(found.full);
-    if (!out.batch && ::access(found.host.c_str(), X_OK) != 0) return DOSERR_ACCESS_DENIED;
+    if (!out.batch && ::access(found.host.c_str(), X_OK) != 0)
+        return Fail(DOSERR_ACCESS_DENIED, found.host, "not executable");
     return 0;
 }
 
@@ -111,7 +129,7 @@ WORD Spawn(const Program& prog, LPCSTR tail, pid_t& pid, std::optional<WORD> sho
     std::vector<std::string> args;
     if (prog.batch) args.push_back("/bin/sh");
     args.push_back(prog.host);
-    for (auto& a : SplitCommandTail(tail ? tail : "")) args.push_back(std::move(a));
+    for (auto& a : qel::dos::HostArguments(tail ? tail : "")) args.push_back(std::move(a));
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -146,7 +164,8 @@ WORD Spawn(const Program& prog, LPCSTR tail, pid_t& pid, std::optional<WORD> sho
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc == 0) return 0;
-    return rc == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrnoToDos(rc, -1);
+    return Fail(rc == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrnoToDos(rc, -1), prog.host,
+                std::string("cannot be started: ") + std::strerror(rc));
 }
 
 }  // namespace
@@ -174,9 +193,12 @@ std::vector<std::string> SplitCommandTail(const std::string& tail) {
     return out;
 }
 
+const ExecFailure& LastExecFailure() { return gLastFailure; }
+
 }  // namespace qel::dos
 
 WORD DosExec(LPCSTR program, LPCSTR tail, WORD show) {
+    gLastFailure = {};
     Program prog;
     if (WORD err = Locate(program, prog)) return err;
     InstallReaper();
@@ -195,6 +217,7 @@ WORD DosExec(LPCSTR program, LPCSTR tail, WORD show) {
 }
 
 WORD DosExecWait(LPCSTR program, LPCSTR tail, int* exitCode) {
+    gLastFailure = {};
     Program prog;
     if (WORD err = Locate(program, prog)) return err;
     pid_t pid = 0;

@@ -141,7 +141,7 @@ WORD DosFindFirst(LPCSTR pattern, WORD attributes) {
         while (dirent* e = ::readdir(d)) {
             std::string n = e->d_name;
             if (n == "." || n == "..") continue;
-            if (n.find_first_of("\\:") != std::string::npos) continue;  // no DOS name reaches it
+            if (!DosCanName(n)) continue;  // no DOS name reaches it
             names.emplace_back(DosName(n), n);
         }
         ::closedir(d);

@@ -95,6 +95,12 @@ std::size_t RootMatch(const std::string& root, const std::string& path) {
 
 }  // namespace
 
+bool DosCanName(const std::string& hostName) {
+    for (char c : hostName)
+        if (BadChar(c) || c == ':' || c == '\\') return false;
+    return true;
+}
+
 std::string LexicalAbsolute(const std::string& hostPath) {
     std::string p = hostPath;
     if (p.empty() || p[0] != '/') {

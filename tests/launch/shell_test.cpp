@@ -180,7 +180,7 @@ TEST_F(Chooser, DriveWithoutDiskLeavesEverythingAsItWas) {
         << "no message about the drive: one dialog only";
     const std::string rec = WaitForProbe(Out());
     EXPECT_EQ(ProbeCwd(rec), home_ + "/DOCS") << "C: stayed current";
-    EXPECT_EQ(ProbeArgs(rec), (std::vector<std::string>{"a.txt"}));
+    EXPECT_EQ(ProbeArgs(rec), (std::vector<std::string>{"A.TXT"})) << "the file as the host names it";
 }
 
 TEST_F(Chooser, TypedDirectoryAndPatternWithAPath) {
@@ -203,7 +203,7 @@ TEST_F(Chooser, TypedDirectoryAndPatternWithAPath) {
     EXPECT_EQ(Shown(r.out, 23), (std::vector<std::string>{"*.TXT", "c:\\\\dos\\\\*.EXE", "*.EXE"}));
     const std::string rec = WaitForProbe(Out());
     EXPECT_EQ(ProbeCwd(rec), home_ + "/DOCS") << "the name is relative to where the walk ended";
-    EXPECT_EQ(ProbeArgs(rec), (std::vector<std::string>{"readme.doc"}));
+    EXPECT_EQ(ProbeArgs(rec), (std::vector<std::string>{"README.DOC"})) << "the file as the host names it";
 }
 
 TEST_F(Chooser, NoneDropsTheMark) {
@@ -276,6 +276,47 @@ TEST_F(Chooser, PatternThatCannotBeListedFallsBackToAllFiles) {
     ASSERT_FALSE(lists.empty()) << r.out;
     EXPECT_EQ(lists.back(), "\"A.TXT\",\"B.TXT\",\"README.DOC\",\"[-C-]\",\"[-Z-]\",\"[..]\",\"[SUB]\"");
     EXPECT_EQ(Shown(r.out, 23).back(), "*.*");
+}
+
+}  // namespace
+
+namespace {
+
+// The file the user chooses, and the names the parameters carry, reach the
+// program as the files' host names: exact case, whole with blanks.
+TEST_F(LaunchShell, ChosenFilesArriveUnderTheirHostNames) {
+    MakeDir("notes");
+    MakeDir("notes/Sub Dir");
+    Touch("notes/ux-notes.txt");
+    Touch("notes/my readme.txt");
+    Touch("notes/what?.txt");
+    // Rows of the list (16 pixels): MY README.TXT, UX-NOTES.TXT, WHAT?.TXT.
+    struct Case {
+        const char* what;
+        std::string params;
+        std::string choose;  // script lines in the chooser
+        std::vector<std::string> args;
+    } cases[] = {
+        {"picked in the list", "%f", "dblclick @#19 20 24", {"ux-notes.txt"}},
+        {"typed, with a blank", "%f", CLEAR "\ntype MY README.TXT\nkey RETURN", {"my readme.txt"}},
+        {"with an extension after it", "/P %f.BAK", CLEAR "\ntype my readme.txt\nkey RETURN",
+         {"/P", "my readme.txt.BAK"}},
+        {"inside quotes of the parameters", "-o \"%f\"", CLEAR "\ntype MY README.TXT\nkey RETURN",
+         {"-o", "my readme.txt"}},
+        {"a name that does not exist", "%f", CLEAR "\ntype New File.TXT\nkey RETURN", {"New File.TXT"}},
+        {"a wildcard character picked in the list", "%f", "dblclick @#19 20 40", {"what?.txt"}},
+        {"a directory in quotes and a switch", "/X \"C:\\NOTES\\SUB DIR\" %f", "dblclick @#19 20 24",
+         {"/X", home_ + "/notes/Sub Dir", "ux-notes.txt"}},
+    };
+    for (const Case& c : cases) {
+        std::remove(Out().c_str());
+        Menu({P("Notes", 'N', "C:\\probe", c.params, "C:\\NOTES", true, "", "*.TXT")});
+        const RunResult r = Run("wait 300\nkey N\nwait 300\n" + c.choose + "\nwait 300\n");
+        ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
+        const std::string rec = WaitForProbe(Out());
+        EXPECT_EQ(ProbeCwd(rec), home_ + "/notes") << c.what;
+        EXPECT_EQ(ProbeArgs(rec), c.args) << c.what << "\n" << rec << r.out;
+    }
 }
 
 }  // namespace

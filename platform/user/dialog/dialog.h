@@ -111,6 +111,11 @@ LONG GetDialogBaseUnits();
 // current drive and directory to the path's and leaves only the pattern in
 // lpPathSpec. Answers FALSE, changing nothing, for a bad path.
 int DlgDirList(HWND hDlg, LPSTR lpPathSpec, int nIDListBox, int nIDStaticPath, WORD wFileType);
-// Copies the list box's selection to lpString: a file name, a directory as
-// "NAME\" or a drive as "A:"; answers TRUE for a directory or drive.
+// Copies the list box's selection to lpString, which holds nCount bytes: a
+// file name, a directory as "NAME\" or a drive as "A:"; answers TRUE for a
+// directory or drive. A name that does not fit is never cut (a cut name
+// would be some other file): lpString is then empty and the answer FALSE.
+BOOL DlgDirSelectEx(HWND hDlg, LPSTR lpString, int nCount, int nIDListBox);
+// DlgDirSelectEx into a buffer of 80 bytes, the size the classic call
+// assumed.
 BOOL DlgDirSelect(HWND hDlg, LPSTR lpString, int nIDListBox);

@@ -114,12 +114,11 @@ int DlgDirList(HWND hDlg, LPSTR lpPathSpec, int nIDListBox, int nIDStaticPath, W
     return TRUE;
 }
 
-BOOL DlgDirSelect(HWND hDlg, LPSTR lpString, int nIDListBox) {
-    // Room for a DOS name with its decoration; longer host names are cut.
-    constexpr size_t kMax = 79;
-    if (lpString) lpString[0] = 0;
+BOOL DlgDirSelectEx(HWND hDlg, LPSTR lpString, int nCount, int nIDListBox) {
+    if (!lpString || nCount <= 0) return FALSE;
+    lpString[0] = 0;
     HWND list = GetDlgItem(hDlg, nIDListBox);
-    if (!list || !lpString) return FALSE;
+    if (!list) return FALSE;
     LONG i = SendMessage(list, LB_GETCURSEL, 0, 0);
     if (i < 0) return FALSE;
     LONG len = SendMessage(list, LB_GETTEXTLEN, static_cast<WORD>(i), 0);
@@ -138,7 +137,11 @@ BOOL DlgDirSelect(HWND hDlg, LPSTR lpString, int nIDListBox) {
     } else {
         out = t;
     }
-    if (out.size() > kMax) out.resize(kMax);
+    if (out.size() >= static_cast<size_t>(nCount)) return FALSE;
     std::memcpy(lpString, out.c_str(), out.size() + 1);
     return isDir;
+}
+
+BOOL DlgDirSelect(HWND hDlg, LPSTR lpString, int nIDListBox) {
+    return DlgDirSelectEx(hDlg, lpString, 80, nIDListBox);
 }

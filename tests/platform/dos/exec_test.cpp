@@ -124,6 +124,71 @@ TEST_F(ExecTest, FilesThatCannotRun) {
     EXPECT_EQ(DosExec("C:\\BIN\\GARBAGE", "", 1), DOSERR_INVALID_FORMAT);
 }
 
+// Words of the tail that name files reach the program under the host's
+// names for them; everything else as written.
+TEST_F(ExecTest, WordsThatNameFilesArriveAsHostNames) {
+    Write(C("Work Dir/ux-notes.txt"), "x");
+    Write(C("Work Dir/my readme.txt"), "x");
+    Write(C("Work Dir/-v"), "x");
+    fs::create_directories(C("Work Dir/Sub"));
+    Write(C("Docs/Letter.TXT"), "x");
+    Write(C("P"), "x");  // a file "\P" must not swallow the switch /P
+    ASSERT_EQ(DosChangeDir("C:\\WORK DIR"), 0);
+    struct Case {
+        const char* tail;
+        Lines args;
+    } cases[] = {
+        {"UX-NOTES.TXT", {"arg=ux-notes.txt"}},
+        {"\"MY README.TXT\"", {"arg=my readme.txt"}},
+        {"MY README.TXT", {"arg=MY", "arg=README.TXT"}},  // two words that name nothing
+        {"sub .", {"arg=Sub", "arg=."}},
+        {"C:\\DOCS\\LETTER.TXT", {"arg=" + C("Docs/Letter.TXT")}},
+        {"..\\docs\\letter.txt", {"arg=../Docs/Letter.TXT"}},
+        {"/P -V ux-notes.txt", {"arg=/P", "arg=-V", "arg=ux-notes.txt"}},
+        {"NOPE.TXT UX-NOTES.TXT.BAK C:\\NOPE\\X.TXT *.TXT", {"arg=NOPE.TXT", "arg=UX-NOTES.TXT.BAK",
+                                                            "arg=C:\\NOPE\\X.TXT", "arg=*.TXT"}},
+    };
+    for (const auto& c : cases) {
+        int code = -1;
+        ASSERT_EQ(DosExecWait("C:\\BIN\\PROBE.EXE", c.tail, &code), 0) << c.tail;
+        Lines got = Output();
+        ASSERT_FALSE(got.empty()) << c.tail;
+        EXPECT_EQ(got[0], "cwd=" + C("Work Dir"));
+        got.erase(got.begin());
+        EXPECT_EQ(got, c.args) << c.tail;
+    }
+}
+
+// What a failed start leaves for the caller's diagnostic: the host path
+// tried and why.
+TEST_F(ExecTest, FailuresSayWhatWasTriedAndWhy) {
+    Write(C("Bin/plain.txt"), "just text\n");
+    Write(C("Bin/garbage"), std::string("\x7f" "ELF garbage", 12));
+    fs::permissions(C("Bin/garbage"), fs::perms::owner_exec, fs::perm_options::add);
+    struct Case {
+        const char* program;
+        std::string host;
+        const char* reason;
+    } cases[] = {
+        {"C:\\BIN\\NONE", C("Bin/NONE"), "not found (also tried .COM, .EXE and .BAT)"},
+        {"C:\\BIN\\NONE.EXE", C("Bin/NONE.EXE"), "not found"},
+        {"C:\\NODIR\\PROBE.EXE", C("NODIR/PROBE.EXE"), "its directory is not there"},
+        {"C:\\BIN", C("Bin"), "is a directory"},
+        {"C:\\BIN\\PLAIN.TXT", C("Bin/plain.txt"), "not executable"},
+        {"C:\\BIN\\GARBAGE", C("Bin/garbage"), "cannot be started: Exec format error"},
+        {"B:\\PROBE.EXE", "", "the drive is not ready"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(DosExec(c.program, "", 1), 0) << c.program;
+        EXPECT_EQ(LastExecFailure().host, c.host) << c.program;
+        EXPECT_EQ(LastExecFailure().reason, c.reason) << c.program;
+    }
+    int code = -1;
+    ASSERT_EQ(DosExecWait("C:\\BIN\\PROBE.EXE", "", &code), 0);
+    EXPECT_EQ(LastExecFailure().error, 0) << "cleared by a start that works";
+    EXPECT_EQ(LastExecFailure().reason, "");
+}
+
 TEST_F(ExecTest, BatchFilesRunThroughTheShell) {
     Write(C("Bin/Run.bat"), "printf '%s|' \"$@\" > \"$QEL_PROBE_OUT\"; pwd >> \"$QEL_PROBE_OUT\"\n");
     ASSERT_EQ(DosChangeDir("C:\\WORK DIR"), 0);

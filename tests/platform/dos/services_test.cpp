@@ -1,3 +1,4 @@
+#include "platform/dos/cmdline.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/file.h"
 #include "platform/dos/paths.h"
@@ -322,6 +323,20 @@ TEST_F(FindTest, PatternsAndAttributes) {
         {"C:\\DIR\\SUB", FA_DIREC, {"SUB"}},
     };
     for (const auto& c : cases) EXPECT_EQ(List(c.pattern, c.attr), c.names) << c.pattern;
+}
+
+// A host name that no DOS path can name is not listed (choosing it would
+// lead nowhere); wildcard characters are only characters in a name, and
+// such a file is reached under its own name.
+TEST_F(FindTest, NamesNoDosPathReachesAreNotListed) {
+    fs::create_directories(C("Odd"));
+    for (const char* n : {"new\nline.txt", "tab\there.txt", "quo\"te.txt", "pi|pe.txt", "what?.txt", "star*.txt",
+                          "plain.txt"})
+        Write(C("Odd/") + n, "x");
+    EXPECT_EQ(List("C:\\ODD\\*.*", 0), (Names{"PLAIN.TXT", "STAR*.TXT", "WHAT?.TXT"}));
+    WORD attr = 0;
+    EXPECT_EQ(DosGetFileAttr("C:\\ODD\\WHAT?.TXT", &attr), 0);
+    EXPECT_EQ(qel::dos::HostArgument("C:\\ODD\\WHAT?.TXT"), C("Odd/what?.txt"));
 }
 
 TEST_F(FindTest, TransferAreaLayoutAndContents) {

@@ -263,4 +263,41 @@ TEST_F(DirList, DlgDirSelectNamesTheSelection) {
     EXPECT_STREQ(out, "");
 }
 
+// A long host name comes back whole where it fits (the file chooser's
+// buffers hold 99 characters), and not at all where it does not: a cut
+// name would be another file.
+TEST_F(DirList, DlgDirSelectNeverCutsAName) {
+    const std::string fits(90, 'f'), tooLong(120, 'g');
+    std::ofstream(root / fits) << "x";
+    std::ofstream(root / tooLong) << "x";
+    std::filesystem::create_directory(root / std::string(99, 'd'));
+    char path[100] = "Q:\\*.*";
+    ASSERT_TRUE(DlgDirList(d, path, 19, 20, DDL_DIRECTORY));
+    HWND lb = GetDlgItem(d, 19);
+    struct Case {
+        std::string item;
+        int cb;
+        std::string text;
+        BOOL isDir;
+    };
+    const Case cases[] = {
+        {"F" + std::string(89, 'F'), 100, "F" + std::string(89, 'F'), FALSE},
+        {"F" + std::string(89, 'F'), 90, "", FALSE},  // no room for the zero
+        {"G" + std::string(119, 'G'), 100, "", FALSE},
+        {"[" + std::string(99, 'D') + "]", 100, "", FALSE},  // the "\" does not fit
+        {"[" + std::string(99, 'D') + "]", 101, std::string(99, 'D') + "\\", TRUE},
+    };
+    for (const Case& c : cases) {
+        ASSERT_GE(SendMessage(lb, LB_SELECTSTRING, static_cast<WORD>(-1), FarPtr(c.item.c_str())), 0) << c.item;
+        char out[128] = "junk";
+        EXPECT_EQ(DlgDirSelectEx(d, out, c.cb, 19), c.isDir) << c.item << " in " << c.cb;
+        EXPECT_EQ(std::string(out), c.text) << c.cb;
+    }
+    // The classic call keeps its 80 bytes.
+    SendMessage(lb, LB_SELECTSTRING, static_cast<WORD>(-1), FarPtr(("F" + std::string(89, 'F')).c_str()));
+    char out[128] = "junk";
+    EXPECT_FALSE(DlgDirSelect(d, out, 19));
+    EXPECT_STREQ(out, "");
+}
+
 }  // namespace
