@@ -10,6 +10,7 @@
 #include "platform/user/msgbox/msgbox.h"
 #include "platform/user/window.h"
 #include "resources/store/store_resources.h"
+#include "store/hostfile.h"
 #include "store/store.h"
 
 namespace {
@@ -34,6 +35,7 @@ BOOL ShellStart(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, i
     // which says "Can't open".
     char szName[CFGNAME_MAX];
     ProgramCfgName(lpCmdLine, szName, sizeof szName);
+    if (!szName[0]) ReportConfigProblem(lpCmdLine, "the name is too long to be held");
     switch (szName[0] ? OpenConfig(szName) : 1) {
     case 0: break;
     case 1: StartupError(IDS_CANTOPENCFG); return FALSE;

@@ -10,3 +10,10 @@ void MainCaption(LPSTR lpOut, int cbOut);
 void LaunchMessage(WORD wString, LPCSTR lpArg, WORD wStyle);
 // An internal error: a failed lock of a block that must exist.
 void LaunchLockError(LPCSTR lpText);
+// RunProgram's work: answers the DOS error of the start (0 when it
+// started), for the caller that tells why on standard error.
+WORD StartProgram(LPCSTR lpProgram, LPCSTR lpTail, WORD wShow);
+// The lines on standard error for an item that did not start and for an
+// item's directory that is not there.
+void ReportNotStarted(LPCSTR lpItem, LPCSTR lpProgram);
+void ReportMissingDirectory(LPCSTR lpItem, LPCSTR lpDirectory, WORD wError);

@@ -93,7 +93,8 @@ void RunItem(WORD wIndex, BOOL fShift, BOOL fCtrl) {
     BOOL fGo = TRUE;
     if (szBuf[0]) {
         if (szBuf[1] == ':') SelectDrive(qel::ansi::ToUpper(szBuf[0]));
-        if (DosChangeDir(szBuf) != 0) {
+        if (const WORD wError = DosChangeDir(szBuf)) {
+            ReportMissingDirectory(szName, szBuf, wError);
             UnhiliteItem(wIndex, TRUE);
             LaunchMessage(IDS_COULDNTFINDDIR, szBuf, MB_OK);
             fGo = FALSE;
@@ -121,7 +122,9 @@ void RunItem(WORD wIndex, BOOL fShift, BOOL fCtrl) {
         // The show value; beside the shell needs the shell out of the zoom.
         if (!fShift && fCtrl) LeaveZoom();
         LaunchShow = ShowValueFor(fShift, fCtrl, !fEditor, CfgGlobals.dwFlags, wWinVersion, hwndMain);
-        RunProgram(szProgram, szBuf, LaunchShow);
+        // RunProgram's start, which tells nothing on screen; standard error
+        // says why.
+        if (StartProgram(szProgram, szBuf, LaunchShow)) ReportNotStarted(szName, szProgram);
     }
 
     // Back where the shell was, whatever happened.

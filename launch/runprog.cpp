@@ -2,6 +2,7 @@
 // call with the Windows parameter block.
 #include "frame/frame.h"
 #include "launch/launch.h"
+#include "launch/launch_internal.h"
 #include "platform/dos/dos.h"
 #include "platform/kernel/strings.h"
 #include "platform/user/message.h"
@@ -23,6 +24,13 @@ WORD DosLoadExec(LPCSTR lpProgram, const EXECPARAMBLOCK* lpBlock) {
 }
 
 WORD RunProgram(LPCSTR lpProgram, LPCSTR lpTail, WORD wShow) {
+    // What the start answers is not looked at: a program that cannot start
+    // is simply not there.
+    StartProgram(lpProgram, lpTail, wShow);
+    return 1;
+}
+
+WORD StartProgram(LPCSTR lpProgram, LPCSTR lpTail, WORD wShow) {
     LeaveZoom();
     BYTE abTail[1 + 255 + 1];
     const int cch = lstrlen(lpTail) & 0xFF;
@@ -37,9 +45,7 @@ WORD RunProgram(LPCSTR lpProgram, LPCSTR lpTail, WORD wShow) {
     block.dwReserved = 0;
 
     BeginWait();
-    // What the call answers is not looked at: a program that cannot start
-    // is simply not there.
-    DosLoadExec(lpProgram, &block);
+    const WORD wError = DosLoadExec(lpProgram, &block);
     EndWait();
-    return 1;
+    return wError;
 }

@@ -36,10 +36,16 @@ void EndStoreWait() {
 }
 
 WORD OpenConfig(LPCSTR szName) {
-    if (!szName || lstrlen(szName) >= static_cast<int>(sizeof szCfgName)) return 1;
+    if (!szName || lstrlen(szName) >= static_cast<int>(sizeof szCfgName)) {
+        ReportConfigProblem(szName, "the name is too long");
+        return 1;
+    }
     OFSTRUCT of{};
     HFILE h = OpenCfgFile(szName, &of, 0);
-    if (h == HFILE_ERROR) return 1;
+    if (h == HFILE_ERROR) {
+        ReportConfigProblem(szName, ConfigOpenFailure(szName, of.nErrCode));
+        return 1;
+    }
 
     CFGGLOBALS cfg{};
     _llseek(h, 0, 0);
@@ -52,6 +58,7 @@ WORD OpenConfig(LPCSTR szName) {
     }
     if (cfg.wMagic != CFG_MAGIC || cfg.wVersion != CFG_VERSION) {
         _lclose(h);
+        ReportConfigProblem(szName, cfg.wMagic != CFG_MAGIC ? "not a menu file" : "a menu file of another version");
         return 2;
     }
 

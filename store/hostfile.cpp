@@ -4,6 +4,8 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/file.h"
+#include "platform/dos/paths.h"
+#include "platform/kernel/diag.h"
 #include "platform/kernel/strings.h"
 
 BOOL IsSameFile(LPCSTR szPathA, LPCSTR szPathB) {
@@ -27,4 +29,20 @@ HFILE OpenCfgFile(LPCSTR szName, OFSTRUCT* lpOf, WORD wFlags) {
     if (h == HFILE_ERROR && lpOf->nErrCode == DOSERR_ACCESS_DENIED)
         h = OpenFile(szName, lpOf, static_cast<WORD>((wFlags & ~OF_PROMPT) | OF_READ));
     return h;
+}
+
+const char* ConfigOpenFailure(LPCSTR szName, WORD wDosError) {
+    WORD wAttr = 0;
+    if (szName && DosGetFileAttr(szName, &wAttr) == 0 && (wAttr & FA_DIREC)) return "a directory, not a file";
+    return qel::dos::ErrorText(wDosError ? wDosError : DOSERR_FILE_NOT_FOUND);
+}
+
+void ReportConfigProblem(LPCSTR szName, LPCSTR szWhy) {
+    std::string full = szName && *szName ? szName : "(none)", host;
+    WORD wIgnored = 0;
+    if (szName && *szName) {
+        qel::dos::FullDosPath(szName, full, wIgnored);
+        if (qel::dos::DosToHostPath(szName, host, wIgnored)) host = " (" + host + ")";
+    }
+    qel::diag::Line("menu file %s%s: %s", full.c_str(), host.c_str(), szWhy);
 }

@@ -16,3 +16,10 @@ BOOL CommitFile(HFILE hFile);
 // reading alone when writing is refused: a read-only menu, or one installed
 // for all users, still opens in the shell, which only reads it.
 HFILE OpenCfgFile(LPCSTR szName, OFSTRUCT* lpOf, WORD wFlags);
+
+// Why a menu file did not open, in words, from OpenFile's DOS error ("not
+// found", "permission denied", "a directory, not a file").
+const char* ConfigOpenFailure(LPCSTR szName, WORD wDosError);
+// The line on standard error for a menu file that cannot be used: its name,
+// its host path and why (the message box says only "Can't open").
+void ReportConfigProblem(LPCSTR szName, LPCSTR szWhy);

@@ -155,6 +155,38 @@ TEST_F(ShellTest, ATinyMemoryBudgetShowsTheMemoryMessageWithNothingLocked) {
     EXPECT_TRUE(Has(r.out, "text=\"Corvane (")) << "the caption with the code and size";
 }
 
+// The box says only "Can't open" or "Invalid"; standard error names the
+// file, its host path and why.
+TEST_F(ShellTest, StartupProblemsAreToldOnStandardError) {
+    std::ofstream(Path("BAD.CFG")) << "this is not a menu file at all, not even close to one.......";
+    std::string other(157, '\0');
+    other[0] = '\x80', other[1] = '\xBC', other[2] = 9;  // the signature, another version
+    std::ofstream(Path("OTHER.CFG"), std::ios::binary) << other;
+    mkdir(Path("DIR.CFG").c_str(), 0755);
+    std::ofstream(Path("LOCKED.CFG")) << "x";
+    chmod(Path("LOCKED.CFG").c_str(), 0);
+    struct Case {
+        const char* args;
+        std::string line;
+    } cases[] = {
+        {"MISSING.CFG", " (" + Path("MISSING.CFG") + "): not found"},
+        {"'NODIR\\X.CFG'", " (" + Path("NODIR/X.CFG") + "): the directory is not there"},
+        {"BAD.CFG", " (" + Path("BAD.CFG") + "): not a menu file"},
+        {"OTHER.CFG", " (" + Path("OTHER.CFG") + "): a menu file of another version"},
+        {"DIR.CFG", " (" + Path("DIR.CFG") + "): a directory, not a file"},
+        {"LOCKED.CFG", " (" + Path("LOCKED.CFG") + "): permission denied"},
+    };
+    for (const Case& c : cases) {
+        if (geteuid() == 0 && std::string(c.args) == "LOCKED.CFG") continue;  // root reads it all the same
+        RunResult r = Run("key RETURN\nwait 100\n", c.args);
+        EXPECT_EQ(r.status, 0) << r.out;
+        const auto lines = shellrun::LinesWith(r.out, "corvane: menu file ");
+        ASSERT_EQ(lines.size(), 1u) << c.args << "\n" << r.out;
+        EXPECT_TRUE(std::regex_search(lines[0], std::regex("^corvane: menu file [A-Z]:\\\\[^ ]*"))) << lines[0];
+        EXPECT_TRUE(Has(lines[0], c.line)) << lines[0] << "\nwanted" << c.line;
+    }
+}
+
 TEST_F(ShellTest, WindowKindsFromTheSettings) {
     struct Case {
         const char* name;

@@ -320,3 +320,34 @@ TEST_F(LaunchShell, ChosenFilesArriveUnderTheirHostNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program item that cannot start shows nothing on screen; standard error
+// names the item, the program's DOS name, the host path tried and why. A
+// missing directory has its message box and the same kind of line.
+TEST_F(LaunchShell, ItemsThatDoNotStartSayWhyOnStandardError) {
+    Touch("plain.txt");
+    Menu({P("Gone", '1', "C:\\NOPROG"), P("Text", '2', "C:\\PLAIN.TXT"), P("Here", '3', "C:\\"),
+          P("Away", '4', "C:\\probe", "", "C:\\NOWHERE")});
+    const RunResult r = Run("wait 300\nkey 1\nwait 300\nkey 2\nwait 300\nkey 3\nwait 300\ndump\nkey 4\nwait 300\n"
+                            "dump\nkey RETURN\nwait 300\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(shellrun::LinesWith(r.out, "corvane: item "),
+              (std::vector<std::string>{
+                  "corvane: item \"Gone\" did not start: program C:\\NOPROG (" + home_ +
+                      "/NOPROG): not found (also tried .COM, .EXE and .BAT)",
+                  "corvane: item \"Text\" did not start: program C:\\PLAIN.TXT (" + home_ +
+                      "/plain.txt): not executable",
+                  "corvane: item \"Here\" did not start: program C:\\ (" + home_ + "): is a directory",
+                  "corvane: item \"Away\" did not start: directory C:\\NOWHERE (" + home_ +
+                      "/NOWHERE): the directory is not there",
+              }))
+        << r.out;
+    // Only the missing directory has a message box: none in the first dump.
+    const std::string first = r.out.substr(0, r.out.find("caret:"));
+    EXPECT_EQ(first.find("class=\"#32770\""), std::string::npos) << first;
+    EXPECT_NE(r.out.find("text=\"Couldn't find directory C:\\\\NOWHERE\""), std::string::npos) << r.out;
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// What a launch tells on standard error where the screen says nothing (a
+// program that does not start) or says only the directory's DOS name: the
+// item, the DOS name, the host path tried and why.
+#include "launch/launch_internal.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/paths.h"
+#include "platform/kernel/diag.h"
+
+#include <string>
+
+void ReportNotStarted(LPCSTR lpItem, LPCSTR lpProgram) {
+    const qel::dos::ExecFailure& f = qel::dos::LastExecFailure();
+    const std::string host = f.host.empty() ? "" : " (" + f.host + ")";
+    qel::diag::Line("item \"%s\" did not start: program %s%s: %s", lpItem ? lpItem : "",
+                    lpProgram && *lpProgram ? lpProgram : "(none)", host.c_str(),
+                    f.reason.empty() ? qel::dos::ErrorText(f.error) : f.reason.c_str());
+}
+
+void ReportMissingDirectory(LPCSTR lpItem, LPCSTR lpDirectory, WORD wError) {
+    std::string host;
+    WORD wIgnored = 0;
+    qel::dos::DosToHostPath(lpDirectory ? lpDirectory : "", host, wIgnored);
+    if (!host.empty()) host = " (" + host + ")";
+    qel::diag::Line("item \"%s\" did not start: directory %s%s: %s", lpItem ? lpItem : "",
+                    lpDirectory ? lpDirectory : "", host.c_str(), qel::dos::ErrorText(wError));
+}
