@@ -6,5 +6,8 @@
 #include "platform/types.h"
 
 BOOL ShellStart(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+// After ShellStart answered FALSE: the program's exit status, 1 for a
+// start that failed, 0 when the user cancelled the menu file's password.
+int ShellStartStatus();
 int ShellRun();  // the wParam of the quit message
 void ShellEnd();

@@ -4,6 +4,7 @@
 #include "frame/frame.h"
 #include "itemlist/itemlist.h"
 #include "launch/launch.h"
+#include "platform/kernel/diag.h"
 #include "platform/kernel/resource.h"
 #include "platform/kernel/strings.h"
 #include "platform/user/message.h"
@@ -21,11 +22,19 @@ void StartupError(WORD wString) {
     MessageBox(0, sz, "Corvane", MB_ICONHAND);
 }
 
+int nStartStatus = 1;
+
 }  // namespace
 
+int ShellStartStatus() { return nStartStatus; }
+
 BOOL ShellStart(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow) {
-    // One copy only; a second ends without a word.
-    if (hPrevInstance) return FALSE;
+    nStartStatus = 1;
+    // One copy only; a second ends without a word on screen.
+    if (hPrevInstance) {
+        qel::diag::Line("a copy is already running on this display; this one ends");
+        return FALSE;
+    }
     if (!FrameStartup(hInstance, kShellFrame)) return FALSE;
     ItemListStartup(hInstance, kShellList);
     LaunchStartup(hInstance);
@@ -40,7 +49,7 @@ BOOL ShellStart(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, i
     case 0: break;
     case 1: StartupError(IDS_CANTOPENCFG); return FALSE;
     case 2: StartupError(IDS_INVALIDCFG); return FALSE;
-    default: return FALSE;
+    default: nStartStatus = 0; return FALSE;  // the password prompt cancelled
     }
 
     // The main window: a pop-up under Windows 1 when the menu asks for one

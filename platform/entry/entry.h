@@ -13,10 +13,14 @@
 // none runs ([Qel] Executive=, executive.h).
 //
 // Exit status: WinMain's answer; 0 when the script ends; 3 when a script line
-// fails; 1 when no backend can be opened.
+// fails; 1 when no backend can be opened. "--help" or "--version" as the
+// first argument prints kProgramUsage or the version and ends with 0
+// before anything else, without a display.
 #pragma once
 
+#include "platform/entry/usage.h"
 #include "platform/types.h"
 
-// Each program provides it.
+// Each program provides them.
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+extern const qel::ProgramUsage kProgramUsage;

@@ -142,6 +142,7 @@ int CmdShowFromEnvironment(const std::string& prog) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (qel::AnswerUsageOption(argc, argv, kProgramUsage)) return 0;
     std::string prog = BaseName(argc > 0 ? argv[0] : nullptr);
     const char* backendName = std::getenv("QEL_BACKEND");
     const char* script = std::getenv("QEL_SCRIPT");

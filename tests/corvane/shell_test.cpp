@@ -122,7 +122,7 @@ TEST_F(ShellTest, StartupAnswers) {
     };
     for (const Case& c : cases) {
         RunResult r = Run("dump\nkey RETURN\nwait 100\n", c.args);
-        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.status, 1) << "a start that failed says so in its status\n" << r.out;
         EXPECT_TRUE(Has(r.out, c.expect)) << r.out;
         EXPECT_TRUE(Has(r.out, "text=\"Corvane\"")) << "the box's title";
         EXPECT_TRUE(Lines(r.out, "Corvane:Main").empty()) << "no main window for " << c.args;
@@ -179,11 +179,23 @@ TEST_F(ShellTest, StartupProblemsAreToldOnStandardError) {
     for (const Case& c : cases) {
         if (geteuid() == 0 && std::string(c.args) == "LOCKED.CFG") continue;  // root reads it all the same
         RunResult r = Run("key RETURN\nwait 100\n", c.args);
-        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.status, 1) << r.out;
         const auto lines = shellrun::LinesWith(r.out, "corvane: menu file ");
         ASSERT_EQ(lines.size(), 1u) << c.args << "\n" << r.out;
         EXPECT_TRUE(std::regex_search(lines[0], std::regex("^corvane: menu file [A-Z]:\\\\[^ ]*"))) << lines[0];
         EXPECT_TRUE(Has(lines[0], c.line)) << lines[0] << "\nwanted" << c.line;
+    }
+}
+
+// Only a first argument of exactly --help or --version is an option; a menu
+// file of such a name is reached by its path.
+TEST_F(ShellTest, MenuFilesNamedLikeOptionsAreReachedByTheirPath) {
+    Cfg("--help.CFG", Tour());
+    Cfg("--version", Tour());
+    for (const char* args : {"./--help", "./--version."}) {  // "NAME." is NAME without an extension
+        RunResult r = Run("dump\nquit\n", args);
+        EXPECT_EQ(r.status, 0) << args << "\n" << r.out;
+        EXPECT_EQ(Lines(r.out, "Corvane:Main").size(), 1u) << args << "\n" << r.out;
     }
 }
 
@@ -263,7 +275,7 @@ TEST_F(ShellTest, DeepProgramDirectoryIsNotCut) {
     Cfg(parent + "/CORVANE.CFG", Tour());
     Cfg(bin + "/CORVANE.CFG", Tour());
     RunResult r = Run("dump\nkey RETURN\nwait 100\n", "", "", Path(bin + "/corvane"));
-    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_TRUE(Lines(r.out, "Corvane:Main").empty()) << "the decoy opened:\n" << r.out;
     EXPECT_TRUE(Has(r.out, "Can't open configuration file.")) << r.out;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/console/console.h"
+#include "platform/entry/usage.h"
 #include "tools/corvane-cfg/check.h"
 #include "tools/corvane-cfg/desktop.h"
 #include "tools/corvane-cfg/jsonin.h"
@@ -27,8 +28,10 @@ constexpr const char* kUsage =
     "  build MENU.json -o FILE          write a configuration file from its JSON form\n"
     "  check FILE                       report what a damaged file has\n"
     "  import-desktop [DIR...] -o FILE  a menu from the desktop's .desktop entries\n"
+    "  import-desktop --update FILE     the same menu brought up to date\n"
     "\n"
-    "corvane-cfg COMMAND --help tells more about each command.\n";
+    "corvane-cfg COMMAND --help tells more about each command;\n"
+    "corvane-cfg --version its version.\n";
 
 constexpr const char* kDumpHelp =
     "usage: corvane-cfg dump [--json] FILE\n"
@@ -283,6 +286,12 @@ int main(int argc, char** argv) {
     else if (cmd == "import-desktop") status = Import(args);
     else if (cmd == "--help" || cmd == "-h" || cmd == "help") {
         std::fputs(kUsage, stdout);
+        std::fputs("\nMenu files are named by host paths; the DOS names written into menus come\n"
+                   "from the drive table below.\n\n", stdout);
+        qel::PrintPlatformSettings(stdout);
+        status = 0;
+    } else if (cmd == "--version") {
+        qel::PrintVersion("corvane-cfg", stdout);
         status = 0;
     } else {
         std::fprintf(stderr, "corvane-cfg: unknown command \"%s\"\n", cmd.c_str());

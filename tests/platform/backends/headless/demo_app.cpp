@@ -75,6 +75,9 @@ LONG ChildProc(HWND h, WORD msg, WORD wp, LONG lp) {
 
 }  // namespace
 
+const qel::ProgramUsage kProgramUsage{"qel_demo_app",
+                                      "a small program for the headless backend's tests.", "", "Takes no arguments."};
+
 int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow) {
     WNDCLASS wc{};
     wc.style = CS_HREDRAW | CS_VREDRAW;

@@ -103,6 +103,9 @@ LONG MainProc(HWND h, WORD msg, WORD wp, LONG lp) {
 
 }  // namespace
 
+const qel::ProgramUsage kProgramUsage{"qel_dialog_app",
+                                      "a dialog of every control kind for the headless backend's tests.", "", "Takes no arguments."};
+
 int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow) {
     WNDCLASS wc{};
     wc.lpfnWndProc = MainProc;
