@@ -156,6 +156,27 @@ int LoadedAdvance(const RealFont::Impl& impl) {
     return adv;
 }
 
+// Character 127, the placeholder of password boxes, is no glyph in the
+// faces we use; it shows as the solid block of the period's system font, as
+// wide as a digit (less a column, so that each one counts) and as high as a
+// capital.
+constexpr unsigned char kSolidBlock = 0x7F;
+
+void MakeSolidBlock(const RealFont::Impl& impl, Glyph& g) {
+    FT_Face face = impl.face;
+    if (FT_Load_Char(face, '0', LoadFlags()) != 0) return;
+    g.advance = LoadedAdvance(impl);
+    if (FT_Load_Char(face, 'H', LoadFlags()) != 0) return;
+    g.top = std::max(1, static_cast<int>((face->glyph->metrics.horiBearingY + 32) >> 6));
+    g.rows = g.top;
+    g.width = std::max(1, g.advance - 1);
+    g.pitch = (g.width + 7) / 8;
+    g.bits.assign(static_cast<std::size_t>(g.pitch) * g.rows, 0);
+    for (int y = 0; y < g.rows; ++y)
+        for (int x = 0; x < g.width; ++x)
+            g.bits[static_cast<std::size_t>(y) * g.pitch + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+}
+
 std::shared_ptr<RealFont> Realize(const LOGFONT& lf) {
     const bool wantBold = lf.lfWeight >= FW_SEMIBOLD;
     const bool wantItalic = lf.lfItalic != 0;
@@ -298,6 +319,10 @@ const Glyph& RealFont::GlyphOf(unsigned char c) {
     if (c < 0x20 || !impl->face) return g;
     FT_Face face = impl->face;
     impl->Activate();
+    if (c == kSolidBlock) {
+        MakeSolidBlock(*impl, g);
+        return g;
+    }
     if (FT_Load_Char(face, CodePoint(c), LoadFlags()) != 0) return g;
     g.advance = LoadedAdvance(*impl);
     if (impl->synthBold && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)

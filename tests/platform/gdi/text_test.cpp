@@ -205,6 +205,55 @@ TEST(GdiText, HighCodePageCharactersHaveGlyphs) {
     EXPECT_NE(c.Ink(), R(0, 0, 0, 0));
 }
 
+// The password placeholder, character 127, is a solid block standing on the
+// baseline in every font, one per character and each apart from the next;
+// never the hollow box of a missing glyph.
+TEST(GdiText, PlaceholderIsASolidBlockInEveryFont) {
+    qel::gdi::SetDisplay(640, 480, false);
+    struct Case {
+        const char* what;
+        HFONT font;  // 0: the system font
+    } cases[] = {
+        {"system", 0},
+        {"Helv 8", Font(-8)},
+        {"Helv 13 bold", Font(13, FW_BOLD)},
+        {"Tms Rmn", Font(20, FW_NORMAL, "Tms Rmn", 0, VARIABLE_PITCH | FF_ROMAN)},
+        {"Courier", Font(16, FW_NORMAL, "Courier", 0, FIXED_PITCH | FF_MODERN)},
+        {"Helv italic", Font(16, FW_NORMAL, "Helv", 1)},
+    };
+    for (const Case& c : cases) {
+        Canvas cv(80, 40);
+        HGDIOBJ old = c.font ? SelectObject(cv.dc, c.font) : 0;
+        TEXTMETRIC tm{};
+        GetTextMetrics(cv.dc, &tm);
+        SetBkMode(cv.dc, TRANSPARENT);
+        TextOut(cv.dc, 4, 4, "\x7F", 1);
+        const RECT ink = cv.Ink();
+        EXPECT_EQ(ink.bottom, 4 + tm.tmAscent) << c.what << ": on the baseline";
+        EXPECT_GE(ink.bottom - ink.top, tm.tmAscent / 2) << c.what;
+        EXPECT_GE(ink.right - ink.left, 2) << c.what;
+        int holes = 0;
+        for (int y = ink.top; y < ink.bottom; ++y)
+            for (int x = ink.left; x < ink.right; ++x) holes += cv.At(x, y) != 0;
+        EXPECT_EQ(holes, 0) << c.what << ": solid";
+        int w = 0;
+        GetCharWidth(cv.dc, 0x7F, 0x7F, &w);
+        EXPECT_EQ(ink.right - ink.left, w - 1) << c.what;
+
+        // Two of them: two blocks, a white column between.
+        Canvas two(80, 40);
+        HGDIOBJ oldTwo = c.font ? SelectObject(two.dc, c.font) : 0;
+        SetBkMode(two.dc, TRANSPARENT);
+        TextOut(two.dc, 4, 4, "\x7F\x7F", 2);
+        const RECT both = two.Ink();
+        EXPECT_EQ(both.right - both.left, 2 * w - 1) << c.what;
+        EXPECT_EQ(two.At(4 + w - 1, (both.top + both.bottom) / 2), 0xFFFFFFu) << c.what;
+        if (oldTwo) SelectObject(two.dc, oldTwo);
+        if (old) SelectObject(cv.dc, old);
+        if (c.font) DeleteObject(c.font);
+    }
+}
+
 TEST(GdiText, DrawTextWordBreakAndAlignment) {
     Canvas c(200, 100);
     TEXTMETRIC tm{};
