@@ -123,26 +123,22 @@ void DrawFocusFrame(HDC hdc, const RECT& r) {
 }
 
 void DrawArrow(HDC hdc, const RECT& r, int dir, COLORREF color) {
-    int w = r.right - r.left, h = r.bottom - r.top;
-    int size = std::max(2, std::min(w, h) / 3);
-    int cx = r.left + w / 2, cy = r.top + h / 2;
-    POINT p[3];
-    auto P = [](int x, int y) { return POINT{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}; };
-    switch (dir) {
-    case 0: p[0] = P(cx, cy - size / 2 - 1); p[1] = P(cx - size, cy + size / 2); p[2] = P(cx + size, cy + size / 2); break;
-    case 1: p[0] = P(cx, cy + size / 2 + 1); p[1] = P(cx - size, cy - size / 2); p[2] = P(cx + size, cy - size / 2); break;
-    case 2: p[0] = P(cx - size / 2 - 1, cy); p[1] = P(cx + size / 2, cy - size); p[2] = P(cx + size / 2, cy + size); break;
-    default: p[0] = P(cx + size / 2 + 1, cy); p[1] = P(cx - size / 2, cy - size); p[2] = P(cx - size / 2, cy + size); break;
-    }
+    // Row by row rather than as a polygon: each row two pixels wider than
+    // the one before, from a one-pixel tip, so that the arrow is symmetric
+    // and its tip has no notch whatever the box's size.
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const int size = std::max(2, std::min(w, h) / 3);  // rows after the tip
+    const int cx = r.left + w / 2, cy = r.top + h / 2;
+    const int first = (dir == 0 || dir == 2) ? -(size + 1) / 2 : size / 2;  // the tip's row or column
+    const int step = (dir == 0 || dir == 2) ? 1 : -1;
     HBRUSH b = CreateSolidBrush(color);
-    HPEN pen = CreatePen(PS_SOLID, 1, color);
-    HGDIOBJ ob = SelectObject(hdc, b);
-    HGDIOBJ op = SelectObject(hdc, pen);
-    Polygon(hdc, p, 3);
-    SelectObject(hdc, ob);
-    SelectObject(hdc, op);
+    for (int i = 0; i <= size; ++i) {
+        const int at = first + step * i;
+        RECT line = (dir == 0 || dir == 1) ? MakeRect(cx - i, cy + at, cx + i + 1, cy + at + 1)
+                                           : MakeRect(cx + at, cy - i, cx + at + 1, cy + i + 1);
+        FillRect(hdc, &line, b);
+    }
     DeleteObject(b);
-    DeleteObject(pen);
 }
 
 COLORREF GrayColor() { return RGB(128, 128, 128); }

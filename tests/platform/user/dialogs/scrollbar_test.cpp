@@ -122,3 +122,60 @@ TEST_F(Bar, KeysScrollWhileItHasTheFocus) {
 }
 
 }  // namespace
+
+namespace {
+
+// The black pixels inside an arrow box, by row (up and down arrows) or by
+// column (left and right): each line one run, one pixel at the tip and two
+// more at each step away from it, all about one centre line.
+void ExpectCleanArrow(const qel::Surface& s, RECT box, bool vertical, bool tipFirst, const std::string& what) {
+    std::vector<std::pair<int, int>> runs;  // first and last pixel of each line with ink
+    const int lines = vertical ? box.bottom - box.top : box.right - box.left;
+    const int across = vertical ? box.right - box.left : box.bottom - box.top;
+    for (int i = 1; i < lines - 1; ++i) {
+        int first = -1, last = -1, count = 0;
+        for (int j = 1; j < across - 1; ++j) {
+            const int x = vertical ? box.left + j : box.left + i, y = vertical ? box.top + i : box.top + j;
+            if (qel::gdi::PixelToColor(s.Row(y)[x]) != RGB(0, 0, 0)) continue;
+            if (first < 0) first = j;
+            last = j;
+            ++count;
+        }
+        if (count == 0) continue;
+        EXPECT_EQ(count, last - first + 1) << what << ": a notch in line " << i;
+        runs.emplace_back(first, last);
+    }
+    ASSERT_GE(runs.size(), 3u) << what;
+    if (!tipFirst) std::reverse(runs.begin(), runs.end());
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        EXPECT_EQ(runs[k].second - runs[k].first + 1, static_cast<int>(2 * k + 1)) << what << " line " << k;
+        EXPECT_EQ(runs[k].first + runs[k].second, runs[0].first + runs[0].second) << what << ": off centre";
+    }
+}
+
+TEST_F(Bar, ArrowsAreCleanTriangles) {
+    for (int thick : {14, 16, 19}) {
+        for (bool vert : {true, false}) {
+            HWND parent = Parent();
+            HWND b = Control(parent, "scrollbar", "", vert ? SBS_VERT : SBS_HORZ, 22, 10, 10, vert ? thick : 200,
+                             vert ? 200 : thick);
+            SetScrollRange(b, SB_CTL, 0, 10, TRUE);
+            Pump();
+            qel::user::PresentAll();
+            const qel::Surface s = backend->Composite();
+            RECT rc;
+            GetWindowRect(b, &rc);
+            // The arrow boxes are squares at both ends.
+            const std::string what = std::to_string(thick) + (vert ? " vertical" : " horizontal");
+            const RECT first = vert ? qel::MakeRect(rc.left, rc.top, rc.right, rc.top + thick)
+                                    : qel::MakeRect(rc.left, rc.top, rc.left + thick, rc.bottom);
+            const RECT second = vert ? qel::MakeRect(rc.left, rc.bottom - thick, rc.right, rc.bottom)
+                                     : qel::MakeRect(rc.right - thick, rc.top, rc.right, rc.bottom);
+            ExpectCleanArrow(s, first, vert, true, what + ", first arrow");
+            ExpectCleanArrow(s, second, vert, false, what + ", second arrow");
+            DestroyWindow(parent);
+        }
+    }
+}
+
+}  // namespace
