@@ -50,7 +50,7 @@ void HandleBackendEvent(const BackendEvent& ev) {
         break;
     case K::Configure:
         if (Window* w = WindowOfBackend(ev.window)) {
-            SetWindowRectInternal(w, ev.rect, true, true);
+            SetWindowRectInternal(w, ev.rect, true, true, true);
             if (Find(w->hwnd) && !(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normalRect = w->rect;
         }
         break;

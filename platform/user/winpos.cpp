@@ -71,7 +71,7 @@ void SendMove(Window* w) {
     Call(w->hwnd, WM_MOVE, 0, MAKELONG(static_cast<WORD>(o.x), static_cast<WORD>(o.y)));
 }
 
-void SetWindowRectInternal(Window* w, const RECT& r, bool notify, bool repaint) {
+void SetWindowRectInternal(Window* w, const RECT& r, bool notify, bool repaint, bool fromDisplay) {
     RECT old = w->rect;
     RECT oldClient = w->client;
     bool moved = old.left != r.left || old.top != r.top;
@@ -83,7 +83,7 @@ void SetWindowRectInternal(Window* w, const RECT& r, bool notify, bool repaint) 
                        (oldClient.bottom - oldClient.top) != (w->client.bottom - w->client.top);
     if (IsTop(w)) {
         if (sized) ResizeSurface(w, r.right - r.left, r.bottom - r.top);
-        if ((moved || sized) && w->bw) CurrentBackend()->MoveWindow(w->bw, r);
+        if ((moved || sized) && w->bw && !fromDisplay) CurrentBackend()->MoveWindow(w->bw, r);
     } else if ((moved || sized) && (w->style & WS_VISIBLE)) {
         // The parent shows again where the child was.
         if (Window* p = Find(w->parent)) {

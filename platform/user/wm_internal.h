@@ -188,7 +188,10 @@ POINT ClientOrigin(const Window* w);
 // Position of the window's top-left corner in its top-level surface.
 POINT SurfaceOffset(const Window* w);
 RECT ClientRectOf(const Window* w);   // 0,0-based
-void SetWindowRectInternal(Window* w, const RECT& r, bool notify, bool repaint);
+// fromDisplay: the display reported the rectangle (the window manager moved
+// or sized the window); it is taken as it is and not sent back, since the
+// window may have moved on meanwhile and an echo would pull it back.
+void SetWindowRectInternal(Window* w, const RECT& r, bool notify, bool repaint, bool fromDisplay = false);
 void SendSize(Window* w);
 void SendMove(Window* w);
 // Raises a top-level window and then its owned windows above it.

@@ -126,4 +126,71 @@ TEST(LaunchOnX11, ShiftMakesAnIconCtrlPlacesBesideTheShell) {
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// The item information box opens where its template puts it, below the
+// shell's caption and menu, whether Ctrl+Shift came with a key or a click,
+// also after the shell has been moved.
+TEST(LaunchOnX11, InfoBoxOpensInOnePlaceByKeyAndByClick) {
+    QEL_NEED_SERVER(server, qel::x11test::ServerWithWm);
+    char tmpl[] = "/tmp/launch_x11_XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    ASSERT_TRUE(WriteMenu(dir + "/I.CFG", {P("Info", 'I', "Z:\\NOWHERE\\PROGRAM")}));
+    std::ofstream(dir + "/win.ini") << "[windows]\n";
+    setenv("QEL_WININI", (dir + "/win.ini").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    setenv("QEL_DRIVE_C", dir.c_str(), 1);
+    setenv("QEL_BACKEND", "x11", 1);
+    const int pid = qel::x11test::Spawn(*server, {CORVANE_BIN, "C:\\I.CFG"});
+    const std::string shell = FindWindow(*server, "--name", "^Corvane");
+    ASSERT_FALSE(shell.empty());
+    X(*server, {"xdotool", "windowmove", "--sync", shell, "120", "90"});
+    Geometry gShell;
+    for (int i = 0; i < 50 && gShell.x != 120; ++i) {
+        gShell = GeometryOf(*server, shell);
+        if (gShell.x != 120) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+
+    auto openAndClose = [&](const std::vector<std::string>& how) {
+        // Input only once the shell has the focus back: keys sent before
+        // would go to the box that is closing.
+        for (int i = 0; i < 50; ++i) {
+            X(*server, {"xdotool", "windowactivate", "--sync", shell});
+            std::string active;
+            X(*server, {"xdotool", "getactivewindow"}, &active);
+            if (Trim(active) == shell) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        X(*server, how);
+        const std::string box = FindWindow(*server, "--name", "^Info$");
+        Geometry g = GeometryOf(*server, box);
+        X(*server, {"xdotool", "windowactivate", "--sync", box});
+        X(*server, {"xdotool", "key", "--clearmodifiers", "Escape"});
+        for (int i = 0; i < 50; ++i) {
+            std::string out;
+            if (X(*server, {"xdotool", "search", "--name", "^Info$"}, &out) != 0 || Trim(out).empty()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return g;
+    };
+    // Opened a few times each way: every box where the first was.
+    std::vector<Geometry> boxes;
+    for (int round = 0; round < 2; ++round) {
+        boxes.push_back(openAndClose({"xdotool", "key", "--clearmodifiers", "ctrl+shift+i"}));
+        // The first row's name, in the list below the title (logical 124,
+        // 109 of the window, at scale 2).
+        X(*server, {"xdotool", "mousemove", "--window", shell, "248", "218"});
+        boxes.push_back(openAndClose({"sh", "-c", "xdotool keydown ctrl keydown shift click 1 keyup shift keyup ctrl"}));
+    }
+    const Geometry& first = boxes[0];
+    for (std::size_t i = 1; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].x, first.x) << "box " << i << (i % 2 ? " by click" : " by key");
+        EXPECT_EQ(boxes[i].y, first.y) << "box " << i << (i % 2 ? " by click" : " by key");
+    }
+    EXPECT_GT(first.x, gShell.x + 100) << "shell at " << gShell.x << "," << gShell.y;
+    EXPECT_GT(first.y, gShell.y + 100) << "below the caption and the menu";
+    EXPECT_LT(first.x + first.cx, gShell.x + gShell.cx + 2 * 40);
+
+    qel::x11test::Stop(pid);
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 }  // namespace
