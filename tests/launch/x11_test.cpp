@@ -176,8 +176,9 @@ TEST(LaunchOnX11, InfoBoxOpensInOnePlaceByKeyAndByClick) {
     for (int round = 0; round < 2; ++round) {
         boxes.push_back(openAndClose({"xdotool", "key", "--clearmodifiers", "ctrl+shift+i"}));
         // The first row's name, in the list below the title (logical 124,
-        // 109 of the window, at scale 2).
-        X(*server, {"xdotool", "mousemove", "--window", shell, "248", "218"});
+        // 109 of the window, at scale 2); a little further the second time,
+        // so that the two clicks never make a double click.
+        X(*server, {"xdotool", "mousemove", "--window", shell, round ? "268" : "248", "218"});
         boxes.push_back(openAndClose({"sh", "-c", "xdotool keydown ctrl keydown shift click 1 keyup shift keyup ctrl"}));
     }
     const Geometry& first = boxes[0];
