@@ -12,7 +12,15 @@ here="$(pwd)"
 repo="$(cd "$(dirname "$0")" && pwd)"
 cd "$repo"
 source tools/ensure-packages.sh
-cmake --preset default >/dev/null
+source tools/ensure-runtime-packages.sh
+# A first build on a machine without GoogleTest leaves the tests out
+# (./test.sh brings them in); a tree configured before keeps its choice.
+configure_args=()
+if [[ ! -f build/default/CMakeCache.txt ]] &&
+   ! dpkg-query -W -f='${Status}' libgtest-dev 2>/dev/null | grep -q "install ok installed"; then
+  configure_args+=(-DBUILD_TESTING=OFF)
+fi
+cmake --preset default "${configure_args[@]}" >/dev/null
 cmake --build --preset default
 
 program=corvane

@@ -8,10 +8,11 @@
 # stage fails the script.
 set -euo pipefail
 cd "$(dirname "$0")"
-source tools/ensure-packages.sh
+qel_for_tests=1 source tools/ensure-packages.sh
 
 preset="${QEL_PRESET:-default}"
-configure_args=()
+# A tree that run.sh configured without the tests gets them back.
+configure_args=(-DBUILD_TESTING=ON)
 if [[ -n "${CI:-}" ]]; then
   configure_args+=(-DQEL_WERROR=ON)
 fi
@@ -24,7 +25,7 @@ if [[ -n "${CI:-}" ]]; then
   # Leaks count as failures (LeakSanitizer runs at each test program's exit).
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
-  cmake --preset asan -DQEL_WERROR=ON >/dev/null
+  cmake --preset asan -DQEL_WERROR=ON -DBUILD_TESTING=ON >/dev/null
   cmake --build --preset asan
   ctest --preset asan --output-on-failure -j "$(nproc)"
 

@@ -1,14 +1,21 @@
-# Sourced by test.sh and run.sh: installs the Debian packages the build and
-# the tests need, or says which command would.
+# Sourced by test.sh and run.sh: installs the Debian packages the build
+# needs (and, with qel_for_tests=1 as test.sh sets it, those of the tests:
+# GoogleTest, Xvfb and the X tools, clang for fuzzing), or says which
+# command would.
 qel_packages=(
   cmake ninja-build g++ pkg-config python3
-  libgtest-dev libgmock-dev
-  libx11-dev libxext-dev libxfixes-dev libxrender-dev libxdamage-dev libxtst-dev libsm-dev libfreetype-dev libfontconfig-dev libpng-dev libncurses-dev
+  libx11-dev libxext-dev libxfixes-dev libxrender-dev libxdamage-dev libxtst-dev libsm-dev libfreetype-dev
+  libfontconfig-dev libpng-dev librsvg2-dev libncurses-dev
   nlohmann-json3-dev
   fonts-liberation2 fonts-dejavu-core
-  xvfb openbox xdotool x11-apps x11-utils
-  clang-14 libclang-rt-14-dev
 )
+if [[ -n "${qel_for_tests:-}" ]]; then
+  qel_packages+=(
+    libgtest-dev libgmock-dev
+    xvfb openbox xdotool x11-apps x11-utils
+    clang-14 libclang-rt-14-dev
+  )
+fi
 qel_missing=()
 for p in "${qel_packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -871,12 +871,26 @@ protected:
         rmdir(games.c_str());
         CfgTool::TearDown();
     }
+    // The tool sees the fixtures' icon themes and the fixture desktop's
+    // GTK settings, nothing of this machine's.
+    std::string Env() const {
+        const std::string f = SourceDir() + "/tests/tools/fixtures";
+        return "PATH=" + Quote(bin_) + " HOME=" + Quote(Path("home")) + " XDG_DATA_HOME=" + Quote(Path("data")) +
+               " XDG_DATA_DIRS=" + Quote(f + "/icon-share") + " XDG_CONFIG_HOME=" + Quote(f + "/gtk-config");
+    }
     RunResult Import(const std::vector<std::string>& dirs, const std::string& out) {
         std::vector<std::string> args = {"import-desktop"};
         args.insert(args.end(), dirs.begin(), dirs.end());
         args.push_back("-o");
         args.push_back(Path(out));
-        return Run(args, "PATH=" + Quote(bin_));
+        return Run(args, Env());
+    }
+    RunResult Update(const std::vector<std::string>& dirs, const std::string& menu) {
+        std::vector<std::string> args = {"import-desktop"};
+        args.insert(args.end(), dirs.begin(), dirs.end());
+        args.push_back("--update");
+        args.push_back(Path(menu));
+        return Run(args, Env());
     }
     static const Json* Find(const Json& folder, const std::string& name) {
         for (const auto& it : folder["items"])
@@ -901,7 +915,7 @@ TEST_F(ImportDesktop, EntriesBecomeItemsInTheirCategoryFolders) {
     const Json& g = (*graphics)["folder"];
     const Json* viewer = Find(g, "Picture Viewer");
     ASSERT_TRUE(viewer) << g.dump(1);
-    EXPECT_EQ((*viewer)["description"], "Look at photos and drawings");
+    EXPECT_EQ((*viewer)["description"], " - Look at photos and drawings");
     EXPECT_TRUE(std::string((*viewer)["program"]).ends_with("\\BIN\\VIEWER")) << (*viewer)["program"];
     EXPECT_EQ((*viewer)["parameters"], "--open %f");  // %U kept as %f, %i dropped
     EXPECT_EQ((*viewer)["askForFilename"], true);
@@ -916,7 +930,7 @@ TEST_F(ImportDesktop, EntriesBecomeItemsInTheirCategoryFolders) {
     const Json& office = (*Find(top, "Office"))["folder"];
     const Json* notes = Find(office, "notes");
     ASSERT_TRUE(notes) << office.dump(1);
-    EXPECT_EQ((*notes)["description"], "Note pad");  // GenericName stands in for Comment
+    EXPECT_EQ((*notes)["description"], " - Note pad");  // GenericName stands in for Comment
     EXPECT_EQ((*notes)["parameters"], "\"two words\" back\\slash 100% --files %f");
     EXPECT_EQ((*notes)["askForFilename"], true);
     EXPECT_TRUE(Find(office, "Extra Program"));  // from the second directory
@@ -1000,6 +1014,164 @@ TEST_F(ImportDesktop, LinksAndHostileEntriesSpoilNothing) {
                           "/pipe.desktop", "/zeros.desktop"})
         std::remove((apps + f).c_str());
     rmdir((apps + "/sub").c_str());
+    rmdir(apps.c_str());
+}
+
+// The icons of the entries: found through the icon theme (the desktop's
+// theme before hicolor, the size nearest 32), PNG and SVG made two-colour in
+// 32 x 16; the generic icon where none is found. The imported menu has its
+// caption and the shell's " - " before each description.
+TEST_F(ImportDesktop, IconsComeFromTheThemeInTwoColours) {
+    std::string fixtures = SourceDir() + "/tests/tools/fixtures";
+    RunResult r = Import({fixtures + "/applications"}, "icons.cfg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json j = DumpJson("icons.cfg");
+    EXPECT_EQ(j["settings"]["caption"], "Applications");
+    const Json& top = j["menu"];
+    EXPECT_EQ((*Find(top, "Graphics"))["description"], " - 2 programs");
+
+    // The PNG: a blue square with a white hole, 32 x 32, as 16 x 16 in the
+    // middle of the 32 x 16 field.
+    const Json& viewer = *Find((*Find(top, "Graphics"))["folder"], "Picture Viewer");
+    ASSERT_TRUE(viewer.contains("icon")) << r.err;
+    EXPECT_EQ(viewer["icon"]["colour"], "#0000ff");
+    const std::vector<std::string> rows = viewer["icon"]["rows"];
+    const std::string edge = std::string(10, '.') + std::string(12, '#') + std::string(10, '.');
+    const std::string hole = std::string(10, '.') + "####....####" + std::string(10, '.');
+    EXPECT_EQ(rows[0], std::string(32, '.'));
+    EXPECT_EQ(rows[2], edge);
+    EXPECT_EQ(rows[5], edge);
+    EXPECT_EQ(rows[6], hole);
+    EXPECT_EQ(rows[9], hole);
+    EXPECT_EQ(rows[10], edge);
+    EXPECT_EQ(rows[13], edge);
+    EXPECT_EQ(rows[15], std::string(32, '.'));
+
+    // The SVG: a green disc.
+    const Json& notes = *Find((*Find(top, "Office"))["folder"], "notes");
+    ASSERT_TRUE(notes.contains("icon")) << r.err;
+    EXPECT_EQ(notes["icon"]["colour"], "#008000");
+    const std::vector<std::string> disc = notes["icon"]["rows"];
+    EXPECT_EQ(disc[8][16], '#');
+    EXPECT_EQ(disc[0][8], '.');
+    EXPECT_EQ(disc[8][4], '.') << "square: 16 wide in the middle";
+
+    // In the desktop's theme red, in hicolor blue: the desktop's wins.
+    const Json& music = *Find((*Find(top, "Multimedia"))["folder"], "Music Player");
+    ASSERT_TRUE(music.contains("icon"));
+    EXPECT_EQ(music["icon"]["colour"], "#ff0000");
+
+    // No such icon: the generic one, and a note that says so.
+    const Json& console = *Find((*Find(top, "System"))["folder"], "Console Tool");
+    EXPECT_FALSE(console.contains("icon"));
+    EXPECT_NE(r.err.find("terminal.desktop: the generic icon (icon no-such-icon not found)"), std::string::npos)
+        << r.err;
+    // Each item remembers its desktop file id, each its own.
+    ASSERT_TRUE(viewer.contains("reserved"));
+    EXPECT_EQ(std::string(viewer["reserved"]).substr(0, 8), "43564401");
+    EXPECT_NE(viewer["reserved"], notes["reserved"]);
+}
+
+// An icon file that is no picture, too large or no regular file leaves the
+// generic icon, with a note; it never stops the import.
+TEST_F(ImportDesktop, BadIconFilesLeaveTheGenericIcon) {
+    std::string apps = Path("bad-apps");
+    ASSERT_EQ(mkdir(apps.c_str(), 0755), 0);
+    WriteFile(Path("garbage.png"), "\x89PNG\r\n\x1a\n this is no picture");
+    WriteFile(Path("garbage.svg"), "<svg><unclosed");
+    std::string big(5 << 20, 'x');
+    WriteFile(Path("big.png"), big);
+    mkfifo(Path("fifo.png").c_str(), 0644);
+    const char* icons[] = {"garbage.png", "garbage.svg", "big.png", "fifo.png"};
+    for (int i = 0; i < 4; ++i)
+        WriteFile(apps + "/bad" + std::to_string(i) + ".desktop",
+                  "[Desktop Entry]\nType=Application\nName=Bad " + std::to_string(i) +
+                      "\nExec=viewer\nCategories=Game;\nIcon=" + Path(icons[i]) + "\n");
+    RunResult r = Import({apps}, "bad.cfg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json j = DumpJson("bad.cfg");
+    const Json& games = j["menu"]["items"][0]["folder"]["items"];
+    ASSERT_EQ(games.size(), 4u);
+    for (const Json& g : games) EXPECT_FALSE(g.contains("icon")) << g.dump();
+    for (const char* why : {"garbage.png: a damaged PNG file)", "garbage.svg: not a readable SVG file",
+                            "big.png: larger than an icon can be", "fifo.png not found"})
+        EXPECT_NE(r.err.find(why), std::string::npos) << why << "\n" << r.err;
+    EXPECT_EQ(r.err.find("libpng"), std::string::npos) << "the library's own words stay out\n" << r.err;
+    for (int i = 0; i < 4; ++i) std::remove((apps + "/bad" + std::to_string(i) + ".desktop").c_str());
+    for (const char* f : icons) std::remove(Path(f).c_str());
+    rmdir(apps.c_str());
+}
+
+// --update: what came is added to its category's folder, what went is
+// removed wherever it was, and the user's own edits stay.
+TEST_F(ImportDesktop, UpdateAddsAndRemovesAndKeepsTheUsersEdits) {
+    std::string apps = Path("apps");
+    ASSERT_EQ(mkdir(apps.c_str(), 0755), 0);
+    auto entry = [&](const std::string& file, const std::string& name, const std::string& category) {
+        WriteFile(apps + "/" + file, "[Desktop Entry]\nType=Application\nName=" + name +
+                                          "\nExec=viewer\nCategories=" + category + ";\n");
+    };
+    entry("alpha.desktop", "Alpha", "Graphics");
+    entry("beta.desktop", "Beta", "Office");
+    entry("omega.desktop", "Omega", "Graphics");
+    ASSERT_EQ(Import({apps}, "upd.cfg").status, 0);
+
+    // The user's edits: Alpha renamed, given another key and a help text and
+    // moved into Office; a program of their own; a password on Office; the
+    // caption.
+    Json j = DumpJson("upd.cfg");
+    Json& top = j["menu"];
+    Json& graphics = top["items"][0]["folder"]["items"];
+    Json& office = top["items"][1]["folder"];
+    ASSERT_EQ(top["items"][0]["name"], "Graphics");
+    ASSERT_EQ(top["items"][1]["name"], "Office");
+    Json alpha = graphics[0];
+    ASSERT_EQ(alpha["name"], "Alpha");
+    alpha["name"] = "My Alpha";
+    alpha["key"] = "Q";
+    alpha["help"] = "Mine now.";
+    graphics.erase(0);
+    office["items"].push_back(alpha);
+    top["items"][1]["password"] = "secret";
+    top["items"].push_back(Json{{"kind", "program"}, {"name", "Own Tool"}, {"key", "T"}, {"program", "C:\\OWN"}});
+    j["settings"]["caption"] = "My Programs";
+    WriteFile(Path("edited.json"), j.dump(1));
+    ASSERT_EQ(Run({"build", Path("edited.json"), "-o", Path("upd.cfg")}).status, 0);
+    const Json before = DumpJson("upd.cfg");
+
+    // Beta goes, Gamma (Graphics) and Delta (Network: no folder yet) come.
+    std::remove((apps + "/beta.desktop").c_str());
+    entry("gamma.desktop", "Gamma", "Graphics");
+    entry("delta.desktop", "Delta", "Network");
+    RunResult r = Update({apps}, "upd.cfg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json after = DumpJson("upd.cfg");
+    EXPECT_EQ(after["settings"], before["settings"]);
+    const Json& t = after["menu"];
+    std::vector<std::string> names;
+    for (const auto& it : t["items"]) names.push_back(it["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"Graphics", "Office", "Own Tool", "Internet"}));
+    EXPECT_EQ(t["items"][1]["passwordScrambled"], before["menu"]["items"][1]["passwordScrambled"]);
+    EXPECT_EQ(t["items"][2], before["menu"]["items"][2]) << "the user's own item, as it was";
+
+    const Json& officeNow = t["items"][1]["folder"]["items"];
+    ASSERT_EQ(officeNow.size(), 1u) << "Beta gone, Alpha kept where the user put it";
+    EXPECT_EQ(officeNow[0], before["menu"]["items"][1]["folder"]["items"][1]);
+    const Json& graphicsNow = t["items"][0]["folder"]["items"];
+    ASSERT_EQ(graphicsNow.size(), 2u);
+    EXPECT_EQ(graphicsNow[0]["name"], "Omega");
+    EXPECT_EQ(graphicsNow[1]["name"], "Gamma");
+    EXPECT_EQ(graphicsNow[1]["key"], "G");
+    EXPECT_EQ(t["items"][3]["description"], " - 1 program");
+    EXPECT_EQ(t["items"][3]["folder"]["items"][0]["name"], "Delta");
+    EXPECT_NE(r.err.find("Office/Beta: removed"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Graphics/Gamma: added"), std::string::npos) << r.err;
+
+    // Nothing new: the file comes out the same.
+    ASSERT_EQ(Update({apps}, "upd.cfg").status, 0);
+    EXPECT_EQ(DumpJson("upd.cfg"), after);
+    EXPECT_EQ(Run({"check", Path("upd.cfg")}).status, 0);
+    for (const char* f : {"alpha", "gamma", "delta", "omega"}) std::remove((apps + "/" + f + ".desktop").c_str());
     rmdir(apps.c_str());
 }
 

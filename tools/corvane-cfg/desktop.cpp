@@ -16,6 +16,7 @@
 #include "store/cfgfile.h"
 #include "tools/corvane-cfg/ansi.h"
 #include "tools/corvane-cfg/hostread.h"
+#include "tools/corvane-cfg/icons.h"
 
 namespace cfgtool {
 
@@ -207,6 +208,7 @@ struct Entry {
     std::string name, description, program, params, directory;
     bool askFile = false;
     std::string folder;
+    std::string icon;  // the Icon value
 };
 
 // The first main category the entry names.
@@ -318,6 +320,7 @@ std::optional<Entry> MakeEntry(const Group& g, std::string& skip) {
         if (!dos.empty() && dos.size() <= kDirectoryMax) e.directory = dos;
     }
     e.folder = FolderOf(Value(g, "Categories"));
+    e.icon = Value(g, "Icon");
     return e;
 }
 
@@ -355,17 +358,6 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// The first letter or digit of the name that no earlier item of the
-// folder has taken, in capitals; "" when there is none.
-std::string FreeKey(const std::string& name, std::set<char>& used) {
-    for (char c : name) {
-        char k = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        bool ok = (k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9');
-        if (ok && used.insert(k).second) return std::string(1, k);
-    }
-    return "";
-}
-
 }  // namespace
 
 std::vector<std::string> DefaultApplicationDirs() {
@@ -386,7 +378,7 @@ std::vector<std::string> DefaultApplicationDirs() {
     return dirs;
 }
 
-bool ImportDesktop(const std::vector<std::string>& dirs, Json& menu, std::vector<std::string>& notes) {
+std::vector<ImportedItem> CollectApplications(const std::vector<std::string>& dirs, std::vector<std::string>& notes) {
     // Earlier directories win for the same desktop file id.
     std::map<std::string, std::string> files;
     for (const auto& d : dirs) {
@@ -396,7 +388,8 @@ bool ImportDesktop(const std::vector<std::string>& dirs, Json& menu, std::vector
         for (auto& [id, path] : here)
             if (!files.count(id)) files[id] = path;
     }
-    std::map<std::string, std::vector<Entry>> folders;
+    const IconSearch icons = DefaultIconSearch();
+    std::vector<ImportedItem> out;
     for (const auto& [id, path] : files) {
         std::string why;
         auto g = ReadEntry(path, why);
@@ -409,17 +402,39 @@ bool ImportDesktop(const std::vector<std::string>& dirs, Json& menu, std::vector
             notes.push_back(id + ": skipped (" + why + ")");
             continue;
         }
-        folders[e->folder].push_back(*e);
+        ImportedItem item;
+        item.id = id;
+        item.folder = e->folder;
+        item.name = e->name;
+        Json& it = item.item;
+        it["kind"] = "program";
+        it["name"] = AnsiToUtf8(e->name);
+        if (!e->description.empty()) it["description"] = AnsiToUtf8(SeparatedDescription(e->description));
+        it["program"] = AnsiToUtf8(e->program);
+        if (!e->params.empty()) it["parameters"] = AnsiToUtf8(e->params);
+        if (!e->directory.empty()) it["directory"] = AnsiToUtf8(e->directory);
+        if (e->askFile) it["askForFilename"] = true;
+        std::string iconWhy;
+        if (auto icon = IconForEntry(e->icon, icons, &iconWhy)) it["icon"] = *icon;
+        else notes.push_back(id + ": the generic icon (" + iconWhy + ")");
+        it["reserved"] = DesktopTag(id);
+        out.push_back(std::move(item));
     }
+    return out;
+}
+
+bool ImportDesktop(const std::vector<std::string>& dirs, Json& menu, std::vector<std::string>& notes) {
+    std::map<std::string, std::vector<ImportedItem>> folders;
+    for (ImportedItem& item : CollectApplications(dirs, notes)) folders[item.folder].push_back(std::move(item));
 
     struct Sub {
         std::string name;
-        std::vector<Entry> items;
+        std::vector<ImportedItem> items;
     };
     std::vector<Sub> subs;
     for (auto& [name, entries] : folders) {
         std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry& a, const Entry& b) { return Lower(a.name) < Lower(b.name); });
+                         [](const ImportedItem& a, const ImportedItem& b) { return Lower(a.name) < Lower(b.name); });
         if (entries.size() <= MAX_ITEMS) {
             subs.push_back({name, entries});
             continue;
@@ -428,7 +443,7 @@ bool ImportDesktop(const std::vector<std::string>& dirs, Json& menu, std::vector
         for (std::size_t p = 0; p < parts; ++p) {
             auto first = entries.begin() + static_cast<long>(p * MAX_ITEMS);
             auto last = entries.begin() + static_cast<long>(std::min(entries.size(), (p + 1) * MAX_ITEMS));
-            subs.push_back({name + " " + std::to_string(p + 1), std::vector<Entry>(first, last)});
+            subs.push_back({name + " " + std::to_string(p + 1), std::vector<ImportedItem>(first, last)});
         }
     }
     if (subs.size() > MAX_ITEMS) {
@@ -442,35 +457,12 @@ bool ImportDesktop(const std::vector<std::string>& dirs, Json& menu, std::vector
     Json topItems = Json::array();
     std::set<char> topKeys;
     for (const Sub& s : subs) {
-        Json item;
-        item["kind"] = "folder";
-        item["name"] = AnsiToUtf8(s.name);
-        std::string k = FreeKey(s.name, topKeys);
-        if (!k.empty()) item["key"] = k;
-        item["description"] = std::to_string(s.items.size()) + (s.items.size() == 1 ? " program" : " programs");
-        Json folder;
-        folder["title"] = AnsiToUtf8(s.name);
-        Json items = Json::array();
-        std::set<char> keys;
-        for (const Entry& e : s.items) {
-            Json it;
-            it["kind"] = "program";
-            it["name"] = AnsiToUtf8(e.name);
-            std::string key = FreeKey(e.name, keys);
-            if (!key.empty()) it["key"] = AnsiToUtf8(key);
-            if (!e.description.empty()) it["description"] = AnsiToUtf8(e.description);
-            it["program"] = AnsiToUtf8(e.program);
-            if (!e.params.empty()) it["parameters"] = AnsiToUtf8(e.params);
-            if (!e.directory.empty()) it["directory"] = AnsiToUtf8(e.directory);
-            if (e.askFile) it["askForFilename"] = true;
-            items.push_back(it);
-        }
-        folder["items"] = items;
-        item["folder"] = folder;
-        topItems.push_back(item);
+        std::vector<Json> items;
+        for (const ImportedItem& e : s.items) items.push_back(e.item);
+        topItems.push_back(DesktopFolderItem(s.name, items, topKeys));
     }
     top["items"] = topItems;
-    menu = Json{{"menu", top}};
+    menu = Json{{"settings", {{"caption", kImportedCaption}}}, {"menu", top}};
     return true;
 }
 

@@ -79,6 +79,7 @@ constexpr const char* kCheckHelp =
 
 constexpr const char* kImportHelp =
     "usage: corvane-cfg import-desktop [DIR...] -o FILE\n"
+    "       corvane-cfg import-desktop [DIR...] --update FILE\n"
     "\n"
     "Builds a menu from the .desktop entries in the given directories (and\n"
     "their subdirectories), by default the applications folders of\n"
@@ -90,6 +91,19 @@ constexpr const char* kImportHelp =
     "x-terminal-emulator. NoDisplay, Hidden and entries whose TryExec is\n"
     "missing are left out. A folder of more than 30 items is split into\n"
     "\"Name 1\", \"Name 2\", ...\n"
+    "\n"
+    "Descriptions start with \" - \" as the shell lays them out, and the menu's\n"
+    "caption is \"Applications\". Each item's icon is its entry's Icon, found\n"
+    "through the icon theme (the GTK settings' theme, then hicolor, then the\n"
+    "pixmaps folders; PNG and SVG), made two-colour in 32 x 16; entries\n"
+    "without one keep the generic icon. Each item remembers its desktop file\n"
+    "id in the record's unused bytes.\n"
+    "\n"
+    "  --update FILE   brings a menu made by import-desktop up to date:\n"
+    "                  applications installed since are added to the folder\n"
+    "                  of their category, items of applications that have\n"
+    "                  gone are removed; the user's own items, folders,\n"
+    "                  keys, texts, icons and passwords stay as they are.\n"
     "\n"
     "Exit status: 0 written, 1 not written.\n";
 
@@ -257,6 +271,19 @@ int Import(std::vector<std::string> args) {
     if (WantsHelp(args)) {
         std::fputs(kImportHelp, stdout);
         return 0;
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--update") continue;
+        if (i + 1 >= args.size()) return Usage(kImportHelp);
+        const std::string menuFile = args[i + 1];
+        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+        for (const auto& a : args)
+            if (!a.empty() && a[0] == '-') return Usage(kImportHelp);
+        std::vector<std::string> notes;
+        const bool ok = cfgtool::UpdateDesktopMenu(menuFile, args.empty() ? cfgtool::DefaultApplicationDirs() : args,
+                                                   notes);
+        for (const auto& n : notes) std::fprintf(stderr, "corvane-cfg: %s\n", n.c_str());
+        return ok ? 0 : 1;
     }
     std::string out;
     if (!TakeOutput(args, out)) return Usage(kImportHelp);
