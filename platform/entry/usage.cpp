@@ -55,7 +55,7 @@ void PrintPlatformSettings(std::FILE* out) {
                  "  ~/.config/corvane/win.ini; private profiles lie beside it)\n",
                  profile::WinIniPath().c_str());
     std::fputs(kQelKeys, out);
-    std::fputs("\nDocumentation: the manual pages corvane(1) and corvane-cfg(1);\n", out);
+    std::fputs("\nDocumentation: the manual pages corvane(1), tessmar(1) and corvane-cfg(1);\n", out);
     if (*QEL_DOCDIR) std::fprintf(out, "once installed also %s;\n", QEL_DOCDIR);
     std::fputs("in the sources README.md and docs/.\n", out);
 }

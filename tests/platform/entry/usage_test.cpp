@@ -57,6 +57,7 @@ TEST_F(Usage, EveryProgramAnswersHelpAndVersionWithoutADisplay) {
         const char* usage;  // how its help begins
     } programs[] = {
         {CORVANE_BIN, "corvane", "Usage: corvane [MENU[.CFG]]\n"},
+        {TESSMAR_BIN, "tessmar", "Usage: tessmar [FILE[.CFG]]\n"},
         {CORVANE_CFG, "corvane-cfg", "usage: corvane-cfg COMMAND [ARGUMENTS]\n"},
     };
     for (const Program& p : programs) {
