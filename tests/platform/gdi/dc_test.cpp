@@ -485,7 +485,9 @@ TEST(GdiDirty, EveryChangedPixelIsMarkedAndRepaintsOfTheSameMarkNothing) {
                 }
         EXPECT_EQ(unmarked, 0);
         EXPECT_EQ(changed > 0, step.changes);
-        if (!step.changes) EXPECT_TRUE(c.s.dirty.empty());
+        if (!step.changes) {
+            EXPECT_TRUE(c.s.dirty.empty());
+        }
     }
     // The screen overlay shows what is drawn on it even where it leaves a
     // pixel as it was.

@@ -85,7 +85,9 @@ TEST_F(FontMatches, ThePeriodsNamesGoStraightToTheirStandIns) {
         ForgetFontMatchesForTests();
         FaceMatch m;
         ASSERT_TRUE(FindFace(Logical(face), false, false, &m));
-        if (m.family.rfind("Liberation", 0) == 0) EXPECT_EQ(FontconfigMatchesForTests(), 1);
+        if (m.family.rfind("Liberation", 0) == 0) {
+            EXPECT_EQ(FontconfigMatchesForTests(), 1);
+        }
         EXPECT_NE(m.family, face);
     }
 }
