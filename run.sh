@@ -11,8 +11,7 @@ set -euo pipefail
 here="$(pwd)"
 repo="$(cd "$(dirname "$0")" && pwd)"
 cd "$repo"
-source tools/ensure-packages.sh
-source tools/ensure-runtime-packages.sh
+qel_for_run=1 source tools/ensure-packages.sh
 # A first build on a machine without GoogleTest leaves the tests out
 # (./test.sh brings them in); a tree configured before keeps its choice.
 configure_args=()

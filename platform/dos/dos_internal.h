@@ -50,6 +50,8 @@ bool DosCanName(const std::string& hostName);
 
 // Folding of host paths without touching the disk.
 std::string LexicalAbsolute(const std::string& hostPath);
+// A host path's components, "." and ".." folded.
+std::vector<std::string> SplitHost(const std::string& hostPath);
 
 // A resolved DOS path.
 struct Resolved {

@@ -13,21 +13,9 @@ using namespace qel::dos::detail;
 
 namespace {
 
-std::vector<std::string> Components(const std::string& hostPath) {
-    std::vector<std::string> out;
-    std::size_t i = 0;
-    while (i < hostPath.size()) {
-        std::size_t j = hostPath.find('/', i);
-        if (j == std::string::npos) j = hostPath.size();
-        if (j > i) out.push_back(hostPath.substr(i, j - i));
-        i = j + 1;
-    }
-    return out;
-}
-
 // target written relative to the directory base (both absolute host paths).
 std::string RelativeTo(const std::string& base, const std::string& target) {
-    const auto b = Components(base), t = Components(target);
+    const auto b = SplitHost(base), t = SplitHost(target);
     std::size_t common = 0;
     while (common < b.size() && common < t.size() && b[common] == t[common]) ++common;
     std::string out;

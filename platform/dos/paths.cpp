@@ -15,8 +15,6 @@
 namespace qel::dos {
 namespace detail {
 
-namespace {
-
 std::vector<std::string> SplitHost(const std::string& p) {
     std::vector<std::string> out;
     std::size_t i = 0;
@@ -33,6 +31,8 @@ std::vector<std::string> SplitHost(const std::string& p) {
     }
     return out;
 }
+
+namespace {
 
 std::string JoinHost(const std::vector<std::string>& parts) {
     if (parts.empty()) return "/";

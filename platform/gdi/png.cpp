@@ -48,13 +48,16 @@ bool WritePng(const Surface& s, const std::string& path) {
     return std::fflush(f.get()) == 0;
 }
 
-bool ReadPng(const std::string& path, Surface* out) {
-    if (!out) return false;
+bool ReadPngArgb(const std::string& path, int maxSide, int* width, int* height, std::vector<std::uint32_t>* pixels) {
+    if (!width || !height || !pixels || maxSide <= 0) return false;
     File f(std::fopen(path.c_str(), "rbe"));
     if (!f) return false;
     png_byte sig[8];
     if (std::fread(sig, 1, 8, f.get()) != 8 || png_sig_cmp(sig, 0, 8) != 0) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    // Errors come back through the jump below; libpng prints nothing.
+    png_structp png = png_create_read_struct(
+        PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
+        [](png_structp, png_const_charp) {});
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     std::vector<png_byte> data;
@@ -65,12 +68,9 @@ bool ReadPng(const std::string& path, Surface* out) {
     }
     png_init_io(png, f.get());
     png_set_sig_bytes(png, 8);
+    png_set_user_limits(png, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    if (w == 0 || h == 0 || w > 32767 || h > 32767) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
     // Everything becomes 8-bit RGBA.
     png_set_expand(png);
     png_set_strip_16(png);
@@ -79,7 +79,7 @@ bool ReadPng(const std::string& path, Surface* out) {
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const std::size_t stride = png_get_rowbytes(png, info);
-    if (stride < static_cast<std::size_t>(w) * 4) {
+    if (w == 0 || h == 0 || stride < static_cast<std::size_t>(w) * 4) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -89,13 +89,28 @@ bool ReadPng(const std::string& path, Surface* out) {
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
-    out->Resize(static_cast<int>(w), static_cast<int>(h));
-    for (png_uint_32 y = 0; y < h; ++y) {
-        std::uint32_t* o = out->Row(static_cast<int>(y));
-        const png_byte* in = rows[y];
-        for (png_uint_32 x = 0; x < w; ++x)
-            o[x] = (static_cast<std::uint32_t>(in[x * 4]) << 16) |
-                   (static_cast<std::uint32_t>(in[x * 4 + 1]) << 8) | in[x * 4 + 2];
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    pixels->resize(static_cast<std::size_t>(w) * h);
+    for (png_uint_32 y = 0; y < h; ++y)
+        for (png_uint_32 x = 0; x < w; ++x) {
+            const png_byte* in = rows[y] + x * 4;
+            (*pixels)[static_cast<std::size_t>(y) * w + x] =
+                static_cast<std::uint32_t>(in[3]) << 24 | static_cast<std::uint32_t>(in[0]) << 16 |
+                static_cast<std::uint32_t>(in[1]) << 8 | in[2];
+        }
+    return true;
+}
+
+bool ReadPng(const std::string& path, Surface* out) {
+    if (!out) return false;
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> px;
+    if (!ReadPngArgb(path, 32767, &w, &h, &px)) return false;
+    out->Resize(w, h);
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* o = out->Row(y);
+        for (int x = 0; x < w; ++x) o[x] = px[static_cast<std::size_t>(y) * w + x] & 0xFFFFFFu;
     }
     return true;
 }

@@ -1,7 +1,9 @@
 // PNG files of surfaces, for screenshots and tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/surface.h"
 
@@ -11,5 +13,8 @@ namespace qel {
 bool WritePng(const Surface& s, const std::string& path);
 // Any PNG libpng reads, converted to 0x00RRGGBB (alpha dropped).
 bool ReadPng(const std::string& path, Surface* out);
+// The same as 0xAARRGGBB pixels, rows top first, a picture whose sides pass
+// maxSide refused; false on any error (libpng prints nothing).
+bool ReadPngArgb(const std::string& path, int maxSide, int* width, int* height, std::vector<std::uint32_t>* pixels);
 
 }  // namespace qel

@@ -76,21 +76,36 @@ Geometry GeometryOf(const Server& s, const std::string& w) {
     return g;
 }
 
+// The shell started on the server over a menu of these items, in a
+// directory of its own (C: there); its window's id, "" when none came.
+struct Started {
+    std::string dir, shell;
+    int pid = 0;
+};
+Started StartShell(const Server& s, const std::vector<ProgItem>& items) {
+    Started st;
+    char tmpl[] = "/tmp/launch_x11_XXXXXX";
+    st.dir = mkdtemp(tmpl);
+    if (!WriteMenu(st.dir + "/X.CFG", items)) return st;
+    std::ofstream(st.dir + "/win.ini") << "[windows]\n";
+    setenv("QEL_WININI", (st.dir + "/win.ini").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", st.dir.c_str(), 1);
+    setenv("QEL_DRIVE_C", st.dir.c_str(), 1);
+    setenv("QEL_BACKEND", "x11", 1);
+    st.pid = qel::x11test::Spawn(s, {CORVANE_BIN, "C:\\X.CFG"});
+    st.shell = FindWindow(s, "--name", "^Corvane");
+    return st;
+}
+
 TEST(LaunchOnX11, ShiftMakesAnIconCtrlPlacesBesideTheShell) {
     QEL_NEED_SERVER(server, qel::x11test::ServerWithWm);
     struct stat st {};
     if (stat("/usr/bin/xlogo", &st) != 0) GTEST_SKIP() << "no xlogo";
-    char tmpl[] = "/tmp/launch_x11_XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
-    ASSERT_TRUE(WriteMenu(dir + "/X.CFG", {P("Logo", 'L', "Z:\\USR\\BIN\\XLOGO"),
-                                           P("Beside", 'B', "Z:\\USR\\BIN\\XLOGO", "-geometry 150x150")}));
-    std::ofstream(dir + "/win.ini") << "[windows]\n";
-    setenv("QEL_WININI", (dir + "/win.ini").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    setenv("QEL_DRIVE_C", dir.c_str(), 1);
-    setenv("QEL_BACKEND", "x11", 1);
-    const int pid = qel::x11test::Spawn(*server, {CORVANE_BIN, "C:\\X.CFG"});
-    const std::string shell = FindWindow(*server, "--name", "^Corvane");
+    const Started started = StartShell(*server, {P("Logo", 'L', "Z:\\USR\\BIN\\XLOGO"),
+                                                 P("Beside", 'B', "Z:\\USR\\BIN\\XLOGO", "-geometry 150x150")});
+    const std::string& dir = started.dir;
+    const int pid = started.pid;
+    const std::string& shell = started.shell;
     ASSERT_FALSE(shell.empty());
 
     X(*server, {"xdotool", "windowactivate", "--sync", shell});
@@ -131,16 +146,10 @@ TEST(LaunchOnX11, ShiftMakesAnIconCtrlPlacesBesideTheShell) {
 // also after the shell has been moved.
 TEST(LaunchOnX11, InfoBoxOpensInOnePlaceByKeyAndByClick) {
     QEL_NEED_SERVER(server, qel::x11test::ServerWithWm);
-    char tmpl[] = "/tmp/launch_x11_XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
-    ASSERT_TRUE(WriteMenu(dir + "/I.CFG", {P("Info", 'I', "Z:\\NOWHERE\\PROGRAM")}));
-    std::ofstream(dir + "/win.ini") << "[windows]\n";
-    setenv("QEL_WININI", (dir + "/win.ini").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    setenv("QEL_DRIVE_C", dir.c_str(), 1);
-    setenv("QEL_BACKEND", "x11", 1);
-    const int pid = qel::x11test::Spawn(*server, {CORVANE_BIN, "C:\\I.CFG"});
-    const std::string shell = FindWindow(*server, "--name", "^Corvane");
+    const Started started = StartShell(*server, {P("Info", 'I', "Z:\\NOWHERE\\PROGRAM")});
+    const std::string& dir = started.dir;
+    const int pid = started.pid;
+    const std::string& shell = started.shell;
     ASSERT_FALSE(shell.empty());
     X(*server, {"xdotool", "windowmove", "--sync", shell, "120", "90"});
     Geometry gShell;

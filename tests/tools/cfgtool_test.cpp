@@ -1093,7 +1093,7 @@ TEST_F(ImportDesktop, BadIconFilesLeaveTheGenericIcon) {
     const Json& games = j["menu"]["items"][0]["folder"]["items"];
     ASSERT_EQ(games.size(), 4u);
     for (const Json& g : games) EXPECT_FALSE(g.contains("icon")) << g.dump();
-    for (const char* why : {"garbage.png: a damaged PNG file)", "garbage.svg: not a readable SVG file",
+    for (const char* why : {"garbage.png: not a readable PNG file)", "garbage.svg: not a readable SVG file",
                             "big.png: larger than an icon can be", "fifo.png not found"})
         EXPECT_NE(r.err.find(why), std::string::npos) << why << "\n" << r.err;
     EXPECT_EQ(r.err.find("libpng"), std::string::npos) << "the library's own words stay out\n" << r.err;

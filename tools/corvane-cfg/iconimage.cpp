@@ -2,16 +2,15 @@
 // to the menu's icon: one colour and a 32 x 16 shape.
 #include "tools/corvane-cfg/icons.h"
 
+#include "platform/gdi/png.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
-#include <csetjmp>
 #include <cstdio>
 #include <librsvg/rsvg.h>
-#include <memory>
-#include <png.h>
 
 namespace cfgtool {
 
@@ -20,7 +19,7 @@ namespace {
 // Icons are small; anything bigger is not one (and must not eat the
 // machine).
 constexpr off_t kMaxFileBytes = 4 << 20;
-constexpr png_uint_32 kMaxPngSide = 4096;
+constexpr int kMaxPngSide = 4096;
 constexpr int kIconWidth = 32, kIconHeight = 16;
 
 std::uint32_t Pack(int a, int r, int g, int b) {
@@ -37,65 +36,11 @@ bool EndsWith(const std::string& s, const char* e) {
     return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 bool ReadPng(const std::string& path, Rgba& out, std::string& why) {
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-    if (!f) {
-        why = "cannot be opened";
+    if (!qel::ReadPngArgb(path, kMaxPngSide, &out.width, &out.height, &out.pixels)) {
+        why = "not a readable PNG file";
         return false;
     }
-    png_byte sig[8];
-    if (std::fread(sig, 1, 8, f.get()) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
-        why = "not a PNG file";
-        return false;
-    }
-    // Errors come back through the jump below, in our words, not printed.
-    png_structp png = png_create_read_struct(
-        PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
-        [](png_structp, png_const_charp) {});
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    std::vector<png_byte> data;
-    std::vector<png_bytep> rows;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-        why = "a damaged PNG file";
-        return false;
-    }
-    png_init_io(png, f.get());
-    png_set_sig_bytes(png, 8);
-    png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
-    png_read_info(png, info);
-    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    const std::size_t stride = png_get_rowbytes(png, info);
-    if (w == 0 || h == 0 || stride < static_cast<std::size_t>(w) * 4) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        why = "a PNG file of no pixels";
-        return false;
-    }
-    data.resize(stride * h);
-    rows.resize(h);
-    for (png_uint_32 y = 0; y < h; ++y) rows[y] = data.data() + y * stride;
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    out.width = static_cast<int>(w);
-    out.height = static_cast<int>(h);
-    out.pixels.resize(static_cast<std::size_t>(w) * h);
-    for (png_uint_32 y = 0; y < h; ++y)
-        for (png_uint_32 x = 0; x < w; ++x) {
-            const png_byte* p = rows[y] + x * 4;
-            out.pixels[y * w + x] = Pack(p[3], p[0], p[1], p[2]);
-        }
     return true;
 }
 
