@@ -65,8 +65,9 @@ bool AnswerUsageOption(int argc, char** argv, const ProgramUsage& usage) {
     if (std::strcmp(argv[1], "--version") == 0) {
         PrintVersion(usage.name, stdout);
     } else if (std::strcmp(argv[1], "--help") == 0) {
-        std::printf("Usage: %s %s\n       %s --help | --version\n\n%s: %s\n\n%s\n", usage.name, usage.synopsis,
-                    usage.name, usage.name, usage.title, usage.details);
+        const bool fArgs = usage.synopsis && *usage.synopsis;
+        std::printf("Usage: %s%s%s\n       %s --help | --version\n\n%s: %s\n\n%s\n", usage.name, fArgs ? " " : "",
+                    fArgs ? usage.synopsis : "", usage.name, usage.name, usage.title, usage.details);
         PrintPlatformSettings(stdout);
     } else {
         return false;

@@ -57,6 +57,9 @@ LONG PeerProc(HWND hwnd, WORD msg, WORD wParam, LONG lParam) {
 
 }  // namespace
 
+const qel::ProgramUsage kProgramUsage{"x11_peer", "the other program of the X11 message tests.", "[TITLE]",
+                                      "Takes its window's title."};
+
 int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow) {
     char title[128] = "Peer";
     char extra[32] = "";
