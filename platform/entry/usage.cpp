@@ -30,6 +30,8 @@ constexpr const char* kEnvironment =
     "  QEL_DRIVE_X=DIR[,removable]  as [Qel] DriveX, for one letter X\n"
     "  QEL_SCALE=N                as [Qel] Scale\n"
     "  QEL_X11_NOSHM=1            X11: no shared-memory images\n"
+    "  QEL_X11_NORENDER=1         X11: scaled here, not by the server's RENDER\n"
+    "  QEL_CMDSHOW=N              the show command the program starts with\n"
     "  QEL_MEM_MOVE=1             move memory blocks at every lock (debugging)\n"
     "  and DISPLAY, SESSION_MANAGER, XDG_CONFIG_HOME, XDG_RUNTIME_DIR, PATH.\n";
 
@@ -41,7 +43,11 @@ constexpr const char* kQelKeys =
     "    MemoryBudget=N[K|M]            the global memory budget (default 16M)\n"
     "    WinVersion=1|2                 the Windows version the programs see (2)\n"
     "    Scale=N                        X11: screen pixels a logical pixel\n"
-    "                                   (default: from the screen's height)\n";
+    "                                   (default: from the screen's height)\n"
+    "    Executive=PATH                 the MS-DOS Executive started beside the\n"
+    "                                   programs (empty: none)\n"
+    "    FormatCommand=, SystemDiskCommand=  the host commands of the disk\n"
+    "                                   commands (none: they refuse)\n";
 
 }  // namespace
 
