@@ -813,6 +813,23 @@ TEST_F(CfgTool, CheckEndsOnFoldersSharedAtEveryLevel) {
     EXPECT_EQ(r.out.find("cycle"), std::string::npos) << "sharing is no cycle";
 }
 
+TEST_F(CfgTool, ADumpThatCannotBeWrittenFailsAndSaysSo) {
+    WriteFile(Path("m.json"), R"({"menu": {"title": "T", "items": [{"kind": "program", "name": "A", "key": "A"}]}})");
+    ASSERT_EQ(Run({"build", Path("m.json"), "-o", Path("m.cfg")}).status, 0);
+    for (const char* form : {"--json", ""}) {
+        SCOPED_TRACE(*form ? form : "readable");
+        std::string cmd = Quote(CORVANE_CFG) + " dump " + form + " " + Quote(Path("m.cfg")) + " >/dev/full 2>" +
+                          Quote(Path(".err"));
+        int rc = std::system(cmd.c_str());
+        EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 2);
+        EXPECT_NE(ReadFile(Path(".err")).find("the dump could not be written"), std::string::npos)
+            << ReadFile(Path(".err"));
+    }
+    std::remove(Path(".err").c_str());
+    std::remove(Path("m.json").c_str());
+    std::remove(Path("m.cfg").c_str());
+}
+
 TEST_F(CfgTool, TheLargestMenuWithAnIconOnEveryItemLoads) {
     // Every folder full, three levels deep: 931 folders and 27,930 items,
     // each item with an icon of its own, a block each, with the folders'

@@ -46,9 +46,11 @@ private:
     void Problem(const std::string& s) { r_.problems.push_back(s); }
 
     // True when [pos, pos+size) lies in the file; reports it otherwise.
-    bool Inside(std::uint64_t pos, std::uint64_t size, const std::string& what) {
+    // what() names it: the name is made only for a problem.
+    template <class What>
+    bool Inside(std::uint64_t pos, std::uint64_t size, const What& what) {
         if (pos + size <= file_.size()) return true;
-        Problem(what + " at " + Pos(pos) + " (" + Pos(size) + " bytes) lies beyond the end of the file (" +
+        Problem(what() + " at " + Pos(pos) + " (" + Pos(size) + " bytes) lies beyond the end of the file (" +
                 Pos(file_.size()) + " bytes)");
         return false;
     }
@@ -65,16 +67,17 @@ private:
 
     // A string at off of a string space: inside it and terminated there.
     // Answers its text (for the keys), or "" after a problem.
-    std::string String(const std::string& ss, WORD off, const std::string& what) {
+    template <class What>
+    std::string String(const std::string& ss, WORD off, const What& what) {
         if (off == 0) return "";
         if (off >= ss.size()) {
-            Problem(what + " at offset " + Pos(off) + " lies outside its string space of " + Pos(ss.size()) +
+            Problem(what() + " at offset " + Pos(off) + " lies outside its string space of " + Pos(ss.size()) +
                     " bytes");
             return "";
         }
         const void* z = std::memchr(ss.data() + off, 0, ss.size() - off);
         if (!z) {
-            Problem(what + " at offset " + Pos(off) + " has no terminating zero within its string space");
+            Problem(what() + " at offset " + Pos(off) + " has no terminating zero within its string space");
             return "";
         }
         return std::string(ss.data() + off);
@@ -85,23 +88,23 @@ private:
             Problem(where + ": folders lie more than 200 levels deep");
             return;
         }
-        if (!Inside(pos, MENUDATA_HEADER, where + ": folder block")) return;
+        if (!Inside(pos, MENUDATA_HEADER, [&] { return where + ": folder block"; })) return;
         MenuData head{};
         std::memcpy(&head, file_.data() + pos, MENUDATA_HEADER);
         const WORD n = head.wItemCount;
         if (n > MAX_ITEMS) Problem(where + ": " + Pos(n) + " items, more than " + Pos(MAX_ITEMS));
-        Inside(pos + MENUDATA_HEADER, static_cast<std::uint64_t>(MENUITEM_SIZE) * n, where + ": items");
+        Inside(pos + MENUDATA_HEADER, static_cast<std::uint64_t>(MENUITEM_SIZE) * n, [&] { return where + ": items"; });
         std::string items = Bytes(pos + MENUDATA_HEADER, static_cast<std::uint64_t>(MENUITEM_SIZE) * n);
 
         std::string ss;
         if (head.wSSSize == 0) {
             Problem(where + ": the string space has size 0");
         } else {
-            Inside(head.dwSSPos, head.wSSSize, where + ": string space");
+            Inside(head.dwSSPos, head.wSSSize, [&] { return where + ": string space"; });
             ss = Bytes(head.dwSSPos, head.wSSSize);
             if (ss[0] != 0) Problem(where + ": the string space does not start with a zero byte");
         }
-        std::string title = String(ss, head.wTitle, where + ": the title");
+        std::string title = String(ss, head.wTitle, [&] { return where + ": the title"; });
         const std::string name = where == "top folder" ? "folder \"" + title + "\"" : where;
 
         active_.insert(pos);
@@ -109,7 +112,7 @@ private:
         for (WORD i = 0; i < n; ++i) {
             MenuItem it;
             std::memcpy(&it, items.data() + static_cast<std::size_t>(i) * MENUITEM_SIZE, MENUITEM_SIZE);
-            std::string itemName = String(ss, it.wName, name + ", item " + Pos(i + 1) + ": the name");
+            std::string itemName = String(ss, it.wName, [&] { return name + ", item " + Pos(i + 1) + ": the name"; });
             const std::string at = name + ", item " + Pos(i + 1) + " \"" + itemName + "\"";
             const bool folder = it.dwFlags & ITEM_FOLDER, program = it.dwFlags & ITEM_PROGRAM;
             if (folder && program) Problem(at + ": both the folder and the program flag are set");
@@ -120,7 +123,8 @@ private:
                 nullptr,         "the prompt",     "the files shown", "the directory"};
             for (int f = 0; f < F_COUNT; ++f) {
                 const auto field = static_cast<ItemField>(f);
-                if (kWhat[f] && ItemHasField(it, field)) String(ss, GetItemField(it, field), at + ": " + kWhat[f]);
+                if (kWhat[f] && ItemHasField(it, field))
+                    String(ss, GetItemField(it, field), [&] { return at + ": " + kWhat[f]; });
             }
             if (it.wPassword) {
                 if (it.wPassword + static_cast<std::size_t>(PASSWORD_FIELD) > ss.size())
@@ -129,7 +133,7 @@ private:
             } else if (it.dwFlags & ITEM_PASSWORD) {
                 Problem(at + ": the password flag is set but there is no password block");
             }
-            if (it.dwIconPos) Inside(it.dwIconPos, ICON_SIZE, at + ": icon");
+            if (it.dwIconPos) Inside(it.dwIconPos, ICON_SIZE, [&] { return at + ": icon"; });
             if (it.chKey) {
                 unsigned char c = static_cast<unsigned char>(it.chKey);
                 int k = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;

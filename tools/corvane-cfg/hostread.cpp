@@ -36,6 +36,8 @@ bool ReadHostFile(const std::string& path, std::size_t limit, bool fStream, std:
         return fail("larger than " + std::to_string(limit) + " bytes");
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // A file's room at once: a large menu is not copied again as it grows.
+    if (regular) bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);

@@ -4,9 +4,20 @@
 
 namespace cfgtool {
 
+namespace {
+constexpr std::size_t kFlushBytes = 64 * 1024;
+}  // namespace
+
 void JsonTextSink::Indent(std::size_t level) { out_.append(2 * level, ' '); }
 
+bool JsonTextSink::Flush() {
+    if (!out_.empty() && std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size()) failed_ = true;
+    out_.clear();
+    return !failed_;
+}
+
 void JsonTextSink::Element() {
+    if (out_.size() >= kFlushBytes) Flush();
     if (afterKey_) {
         afterKey_ = false;
         return;

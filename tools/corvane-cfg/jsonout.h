@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,14 @@ public:
     void Field(const char* key, bool b) { Key(key), Bool(b); }
 };
 
-// Text as nlohmann's dump(2) writes it: two spaces a level, UTF-8 as it is.
+// Text as nlohmann's dump(2) writes it: two spaces a level, UTF-8 as it is,
+// into a file as it goes (the text of a large menu is never held whole).
 class JsonTextSink final : public JsonSink {
 public:
-    explicit JsonTextSink(std::string& out) : out_(out) {}
+    explicit JsonTextSink(std::FILE* out) : file_(out) {}
+    ~JsonTextSink() override { Flush(); }
+    // Writes what is held; false when the file took not all of it.
+    bool Flush();
     void BeginObject() override { Open('{'); }
     void EndObject() override { Close('}'); }
     void BeginArray() override { Open('['); }
@@ -52,7 +57,9 @@ private:
     void Close(char c);
     void Indent(std::size_t level);
 
-    std::string& out_;
+    std::FILE* file_;
+    std::string out_;
+    bool failed_ = false;
     std::vector<bool> empty_;  // per open level: nothing in it yet
     bool afterKey_ = false;
 };

@@ -1,8 +1,8 @@
 // corvane-cfg: menus as text, checked, and imported from the desktop.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -142,18 +142,22 @@ int Dump(const std::vector<std::string>& args) {
         cfgtool::CloseMenu();
         return 2;
     }
+    bool written;
     if (json) {
-        std::string text = cfgtool::DumpMenuText();
+        written = cfgtool::WriteMenuJson(stdout) && std::fputs("\n", stdout) >= 0;
         cfgtool::CloseMenu();
-        PrintMessages();
-        text.push_back('\n');
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        return 0;
+    } else {
+        Json menu = cfgtool::DumpMenu();
+        cfgtool::CloseMenu();
+        const std::string text = cfgtool::TextDump(menu);
+        written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
     }
-    Json menu = cfgtool::DumpMenu();
-    cfgtool::CloseMenu();
+    written = std::fflush(stdout) == 0 && written;
     PrintMessages();
-    std::cout << cfgtool::TextDump(menu);
+    if (!written) {
+        std::fprintf(stderr, "corvane-cfg: the dump could not be written: %s\n", std::strerror(errno));
+        return 2;
+    }
     return 0;
 }
 

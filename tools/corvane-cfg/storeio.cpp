@@ -937,11 +937,10 @@ Json DumpMenu() {
     return tree.Take();
 }
 
-std::string DumpMenuText() {
-    std::string text;
-    JsonTextSink sink(text);
+bool WriteMenuJson(std::FILE* out) {
+    JsonTextSink sink(out);
     WriteMenu(sink);
-    return text;
+    return sink.Flush();
 }
 
 void CloseMenu() { StoreShutdown(); }

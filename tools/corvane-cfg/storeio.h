@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,9 @@ bool DosNameOf(const std::string& hostPath, std::string& dosName, std::string& e
 // Opens a configuration file and brings every folder into memory.
 bool LoadMenuFile(const std::string& hostPath, std::string& error);
 // The loaded menu, losslessly: as a tree, and as the text of that tree's
-// dump(2), written without the tree.
+// dump(2), written to out as it is made (false: out took not all of it).
 Json DumpMenu();
-std::string DumpMenuText();
+bool WriteMenuJson(std::FILE* out);
 // Frees the menu and closes the file.
 void CloseMenu();
 
