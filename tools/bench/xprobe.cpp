@@ -251,7 +251,8 @@ ProcSample Sample(pid_t pid) {
     sched >> s.cpuNs;
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        // Each sleep is one voluntary switch; being preempted is no wake-up.
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
             s.switches += std::atoll(line.substr(line.find(':') + 1).c_str());
     }
     return s;

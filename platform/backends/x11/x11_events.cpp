@@ -430,8 +430,10 @@ bool X11Backend::PollEvent(BackendEvent& ev) {
 }
 
 bool X11Backend::WaitEvent(BackendEvent& ev, std::optional<DWORD> deadlineMs) {
+    bool quiet = false;  // the last poll saw nothing arrive: nothing to read
     for (;;) {
-        if (PollEvent(ev)) return true;
+        if (!quiet && PollEvent(ev)) return true;
+        quiet = false;
         DWORD now = Ticks();
         int timeout = -1;
         if (deadlineMs) {
@@ -454,7 +456,9 @@ bool X11Backend::WaitEvent(BackendEvent& ev, std::optional<DWORD> deadlineMs) {
         XFlush(dpy_);
         pollfd fds[3] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wakePipe_[0], POLLIN, 0},
                          {session_ ? session_->Fd() : -1, POLLIN, 0}};
-        poll(fds, 3, timeout);  // negative descriptors are skipped
+        // Negative descriptors are skipped. Woken by the time alone, with no
+        // start to expire, there is nothing to read: straight to the deadline.
+        quiet = poll(fds, 3, timeout) == 0 && starts_.empty() && XEventsQueued(dpy_, QueuedAlready) == 0;
     }
 }
 
