@@ -183,15 +183,40 @@ int Write(const Json& menu, const std::string& out) {
 }
 
 // Puts the defined names into every text; an undefined ${NAME} is refused.
-void Substitute(Json& j, const std::map<std::string, std::string>& defines, const std::string& where,
+// One step of the way to a value: a key of an object, or an index.
+struct Step {
+    const std::string* key;  // nullptr: index
+    std::size_t index;
+};
+
+// "menu.items[2].name": spelt out only for an error.
+std::string PlaceOf(const std::vector<Step>& path) {
+    std::string place;
+    for (const Step& st : path) {
+        if (st.key) place += (place.empty() ? "" : ".") + *st.key;
+        else place += "[" + std::to_string(st.index) + "]";
+    }
+    return place;
+}
+
+void Substitute(Json& j, const std::map<std::string, std::string>& defines, std::vector<Step>& path,
                 std::vector<std::string>& errors) {
     if (j.is_object()) {
-        for (auto it = j.begin(); it != j.end(); ++it)
-            Substitute(it.value(), defines, where.empty() ? it.key() : where + "." + it.key(), errors);
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            path.push_back(Step{&it.key(), 0});
+            Substitute(it.value(), defines, path, errors);
+            path.pop_back();
+        }
     } else if (j.is_array()) {
-        for (std::size_t i = 0; i < j.size(); ++i) Substitute(j[i], defines, where + "[" + std::to_string(i) + "]", errors);
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            path.push_back(Step{nullptr, i});
+            Substitute(j[i], defines, path, errors);
+            path.pop_back();
+        }
     } else if (j.is_string()) {
-        std::string s = j.get<std::string>(), out;
+        const std::string& s = j.get_ref<const std::string&>();
+        if (s.find("${") == std::string::npos) return;  // most texts: nothing to do
+        std::string out;
         std::size_t pos = 0;
         while (true) {
             std::size_t a = s.find("${", pos);
@@ -200,7 +225,7 @@ void Substitute(Json& j, const std::map<std::string, std::string>& defines, cons
             std::string name = s.substr(a + 2, b - a - 2);
             auto d = defines.find(name);
             if (d == defines.end()) {
-                errors.push_back(where + ": ${" + name + "} is not defined (give -D " + name + "=PATH)");
+                errors.push_back(PlaceOf(path) + ": ${" + name + "} is not defined (give -D " + name + "=PATH)");
                 return;
             }
             out += s.substr(pos, a - pos) + d->second;
@@ -247,7 +272,8 @@ int Build(std::vector<std::string> args) {
         return 1;
     }
     std::vector<std::string> errors;
-    Substitute(menu, defines, "", errors);
+    std::vector<Step> path;
+    Substitute(menu, defines, path, errors);
     if (!errors.empty()) {
         for (const auto& e : errors) std::fprintf(stderr, "corvane-cfg: %s\n", e.c_str());
         return 1;
