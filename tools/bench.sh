@@ -50,9 +50,15 @@ command -v openbox >/dev/null || need+=(openbox)
 if ((${#need[@]})) && ((!quick)) && [[ "$(id -u)" == 0 ]]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
 fi
-if ! command -v Xvfb >/dev/null || ! command -v openbox >/dev/null; then
-  echo "bench: Xvfb and openbox are needed (apt-get install xvfb openbox)" >&2
+# Without an X server to start, a quick run (the test suite's) is skipped
+# (77) unless CI is set, as the X11 tests are.
+no_x() {
+  echo "bench: $1" >&2
+  if ((quick)) && [[ -z "${CI:-}" ]]; then exit 77; fi
   exit 2
+}
+if ! command -v Xvfb >/dev/null || ! command -v openbox >/dev/null; then
+  no_x "Xvfb and openbox are needed (apt-get install xvfb openbox)"
 fi
 
 work="$(mktemp -d)"
@@ -80,7 +86,7 @@ start_x() {
   Xvfb -displayfd 5 -screen 0 "$1x24" -nolisten tcp 5>"$fifo" 2>/dev/null &
   pids+=($!)
   for _ in $(seq 100); do [[ -s "$fifo" ]] && break; sleep 0.05; done
-  [[ -s "$fifo" ]] || { echo "bench: Xvfb did not start" >&2; exit 2; }
+  [[ -s "$fifo" ]] || no_x "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$fifo")"
   openbox >/dev/null 2>&1 &
   pids+=($!)
@@ -261,3 +267,14 @@ printf '  %-52s %8s  %s\n' "wake-ups per second with the clock" "${res[corvane.w
 printf '  %-52s %8s  %s\n' "CPU with the clock / xclock's" "$(ratio "${res[corvane.cpu]:--}" "${res[xclock.cpu]:--}")" "<= 1"
 printf '  %-52s %8s  %s\n' "build, dump, check / cp (the largest)" \
   "$(ratio "$(printf '%s\n' "$(med build)" "$(med dump)" "$(med check)" | sort -g | tail -n1)" "$c")" "<= 5"
+
+# A quick run proves the benchmark works: each of the shell's figures came.
+if ((quick)); then
+  for f in "$cp1" "$cp4" "${res[open.small]:--}" "${res[open.large]:--}" "${res[corvane.wake]:--}" \
+           "$(med build)" "$(med dump)" "$(med check)"; do
+    if [[ "$f" == "-" || -z "$f" ]]; then
+      echo "bench: a measurement of the shell gave no figure" >&2
+      exit 1
+    fi
+  done
+fi
