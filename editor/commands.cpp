@@ -260,6 +260,13 @@ int EditorMessage(WORD wString, WORD wType) {
     return MessageBox(hwndMain, sz, szProduct, wType);
 }
 
+int AskOnClose(HWND hDlg, WORD wText, WORD wCaption) {
+    char szText[128], szCaption[64];
+    LoadString(hInst, wText, szText, sizeof szText);
+    LoadString(hInst, wCaption, szCaption, sizeof szCaption);
+    return MessageBox(hDlg, szText, szCaption, MB_ICONQUESTION | MB_YESNOCANCEL);
+}
+
 WORD MyMenuCommand(HWND hwnd, WORD wCmd) {
     // The positionings a command posts never extend.
     fExtend = FALSE;

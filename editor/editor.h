@@ -72,6 +72,28 @@ struct EditorDialogs {
 void SetEditorDialogs(const EditorDialogs& dialogs);
 const EditorDialogs& GetEditorDialogs();
 
+// ---- The item dialogs, the icon editor and the menu settings ---------------------
+
+// Dialogs 16 and 19: the item at wCurrent of the folder shown, of kind
+// wEditKind (a folder item's sub-folder in memory). 1 when changed.
+BOOL DLGEDITITEM(HWND hDlg, WORD message, WORD wParam, LONG lParam);
+// Dialog 17, the help screen editor, and the selection keeping of its edit.
+BOOL DLGLONGDESCRIPTION(HWND hDlg, WORD message, WORD wParam, LONG lParam);
+LONG EDITSELSUBCLASS(HWND hwnd, WORD message, WORD wParam, LONG lParam);
+// Dialog 18, the icon editor, on hEditIcon.
+BOOL DLGICONEDIT(HWND hDlg, WORD message, WORD wParam, LONG lParam);
+// The icon preview (WM_USER: the icon block to show, 0 for the built-in
+// one) and the pixel editor (WM_USER+1: clear).
+LONG CVICONDRAW(HWND hwnd, WORD message, WORD wParam, LONG lParam);
+LONG CVICONEDIT(HWND hwnd, WORD message, WORD wParam, LONG lParam);
+// Dialog 20, the menu settings, and 23, the shell's pop-up rectangle.
+BOOL DLGGLOBALS(HWND hDlg, WORD message, WORD wParam, LONG lParam);
+BOOL DLGSIZE(HWND hDlg, WORD message, WORD wParam, LONG lParam);
+// The dialogs as Edit Item and Menu Settings run them (EditorDialogs).
+int EditItemDialog(HWND hwndOwner, WORD wKind);
+int MenuSettingsDialog(HWND hwndOwner);
+inline constexpr EditorDialogs kEditorDialogs = {EditItemDialog, MenuSettingsDialog};
+
 // ---- The main window and the file -----------------------------------------------
 
 // WM_CLOSE and WM_QUERYENDSESSION: unsaved changes are asked about first.
@@ -80,8 +102,10 @@ LONG EditorQueryEndSession(HWND hwnd);
 // WM_MOUSEMOVE of the main window: its class has no cursor.
 void EditorMouseMove(HWND hwnd);
 
-// Loads the list's cursors (after the program's resources are registered).
-void EditorStartup(HINSTANCE hInstance);
+// Loads the list's cursors (after the program's resources are registered)
+// and registers the icon controls' classes. FALSE when a class cannot be
+// registered.
+BOOL EditorStartup(HINSTANCE hInstance);
 // The file the editor starts on: the command line's, else the default one
 // beside the program; whatever fails, a new menu. Never ends the program.
 void OpenStartFile(LPCSTR lpCmdLine);

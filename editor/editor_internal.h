@@ -21,6 +21,9 @@ extern HCURSOR hcurArrow;
 extern HCURSOR hcurTm;
 // A message box of the editor (caption "Tessmar", owner the main window).
 int EditorMessage(WORD wString, WORD wType);
+// The question a dialog asks when closed from its system menu: string
+// wText with caption wCaption, owned by the dialog; IDYES, IDNO or IDCANCEL.
+int AskOnClose(HWND hDlg, WORD wText, WORD wCaption);
 // Pointer movement and drag steps (lParam the point), the button's release.
 BOOL EditMouseMove(HWND hwnd, LONG lParam);
 void EditButtonUp();
@@ -28,3 +31,5 @@ void EditButtonUp();
 void FileNew();
 void FileOpen(HWND hwnd);
 void FileSave();
+// The classes of the icon preview and the pixel editor.
+BOOL RegisterIconClasses(HINSTANCE hInstance);

@@ -117,7 +117,8 @@ BOOL EditDoubleClick(HWND hwnd, WORD wKeys, POINT pt) {
 
 void EditorMouseMove(HWND) { SetCursor(hcurArrow); }
 
-void EditorStartup(HINSTANCE hInstance) {
+BOOL EditorStartup(HINSTANCE hInstance) {
     hcurArrow = LoadCursor(0, IDC_ARROW);
     hcurTm = LoadCursor(hInstance, kTmCursor);
+    return RegisterIconClasses(hInstance);
 }

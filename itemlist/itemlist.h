@@ -117,6 +117,10 @@ RowLayout LayoutRow(const RowMetrics& m, WORD wGap, WORD wRowHeightIn, WORD wTop
 // ---- The list window -----------------------------------------------------------
 
 LONG MYCHILDWNDPROC(HWND hwnd, WORD message, WORD wParam, LONG lParam);
+// An icon's 64 bitmap bytes at (x, y), 32 x 16 pixels: 0 bits in the colour
+// (its nearest; the inverse where that is the window colour, which would
+// hide it), 1 bits in the window colour.
+void DrawIconBits(HDC hdc, const BYTE* abBits, COLORREF rgbColour, int x, int y);
 void PaintItems(HWND hwnd, HDC hdc);
 void InvertItem(WORD wIndex, HDC hdc);
 WORD ScrollItems(WORD wCode, int nPos);

@@ -20,25 +20,30 @@ HGDIOBJ hbmIconOld;
 int Width(HDC hdc, LPCSTR s) { return LOWORD(GetTextExtent(hdc, s, lstrlen(s))); }
 
 void DrawIcon(HDC hdc, const BYTE* block, int x, int y) {
+    COLORREF rgb = 0;
+    std::memcpy(&rgb, block, 4);
+    DrawIconBits(hdc, block + 4, rgb, x, y);
+}
+
+}  // namespace
+
+void DrawIconBits(HDC hdc, const BYTE* abBits, COLORREF rgbColour, int x, int y) {
     if (!dcIcon) {
         dcIcon = CreateCompatibleDC(hdc);
         hbmIcon = CreateBitmap(32, 16, 1, 1, nullptr);
         hbmIconOld = SelectObject(dcIcon, hbmIcon);
     }
-    SetBitmapBits(hbmIcon, 64, block + 4);
-    COLORREF rgb = 0;
-    std::memcpy(&rgb, block, 4);
+    SetBitmapBits(hbmIcon, 64, abBits);
     const COLORREF rgbWindow = GetSysColor(COLOR_WINDOW);
-    rgb = GetNearestColor(hdc, rgb & 0x00FFFFFF);
+    COLORREF rgb = GetNearestColor(hdc, rgbColour & 0x00FFFFFF);
     if (rgb == rgbWindow || rgb == GetNearestColor(hdc, rgbWindow))
         rgb = GetNearestColor(hdc, ~rgb & 0x00FFFFFF);
-    SetTextColor(hdc, rgb);
-    SetBkColor(hdc, rgbWindow);
+    const COLORREF rgbTextOld = SetTextColor(hdc, rgb);
+    const COLORREF rgbBkOld = SetBkColor(hdc, rgbWindow);
     BitBlt(hdc, x, y, 32, 16, dcIcon, 0, 0, SRCCOPY);
-    SetTextColor(hdc, RGB(0, 0, 0));
+    SetTextColor(hdc, rgbTextOld);
+    SetBkColor(hdc, rgbBkOld);
 }
-
-}  // namespace
 
 void FreeIconCache() {
     if (dcIcon) {

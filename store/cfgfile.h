@@ -144,3 +144,8 @@ void UnscramblePassword(const BYTE* lpScrambled, BYTE* lpPlain);
 // (szPlain of at least 16 bytes).
 void StorePassword(LPCSTR szPlain, BYTE* abField);
 void ShowPassword(const BYTE* abField, LPSTR szPlain);
+// FALSE when the stored form of szPlain would hold a zero byte within the
+// text: some characters of code page 1252 scramble to one, and a stored
+// password ends there (a settings field starting with it is no password at
+// all). Such a password is refused rather than stored.
+BOOL PasswordStoresWhole(LPCSTR szPlain);

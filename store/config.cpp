@@ -147,6 +147,39 @@ BOOL PushTitle(HANDLE hDir, LPCSTR szTitle) {
     return TRUE;
 }
 
+BOOL SetTopTitle(LPCSTR szTitle) {
+    if (!hTitleRoot) return FALSE;
+    int cch = lstrlen(szTitle);
+    if (cch > MAX_TITLE) cch = MAX_TITLE;
+    auto* node = reinterpret_cast<TitleNode*>(LocalLock(hTitleRoot));
+    if (!node) return FALSE;
+    const int cchOld = lstrlen(node->szTitle);
+    const HANDLE hDeeper = node->hDeeper;
+    LocalUnlock(hTitleRoot);
+    if (cch > cchOld) {
+        HANDLE h = LocalReAlloc(hTitleRoot, static_cast<WORD>(cch + 15), LMEM_MOVEABLE | LMEM_ZEROINIT);
+        if (!h) {
+            MemoryError(0, 0);
+            return FALSE;
+        }
+        // The next level's parent link follows the node, should it move.
+        if (h != hTitleRoot) {
+            if (hTitleCur == hTitleRoot) hTitleCur = h;
+            if (auto* next = hDeeper ? reinterpret_cast<TitleNode*>(LocalLock(hDeeper)) : nullptr) {
+                next->hParent = h;
+                LocalUnlock(hDeeper);
+            }
+            hTitleRoot = h;
+        }
+    }
+    node = reinterpret_cast<TitleNode*>(LocalLock(hTitleRoot));
+    if (!node) return FALSE;
+    std::memcpy(node->szTitle, szTitle, static_cast<std::size_t>(cch));
+    node->szTitle[cch] = 0;
+    LocalUnlock(hTitleRoot);
+    return TRUE;
+}
+
 BOOL EnterFolder(HANDLE hDir, LPCSTR szTitle) {
     if (!PushTitle(hDir, szTitle)) return FALSE;
     hCurDir = hDir;
@@ -196,7 +229,7 @@ void FreeTitleStack() {
     wTitleLevels = 0;
 }
 
-static void SetMainCaption() {
+void SetMainCaption() {
     HWND hwndMain = storeHooks.MainWindow ? storeHooks.MainWindow() : 0;
     if (!hwndMain) return;
     char sz[80];

@@ -425,3 +425,24 @@ HANDLE CreateEmptyMenu(HANDLE hOwner, BOOL fTitle) {
     dir->wSSSize = wSize;
     return hDir.Release();
 }
+
+BOOL AppendFolderTitle(HANDLE hDir, LPCSTR szTitle) {
+    FolderLock dir(hDir);
+    if (!dir || !dir.MenuAndStrings()) return FALSE;
+    const WORD g = dir->wSSSize;
+    const DWORD cch = static_cast<DWORD>(lstrlen(szTitle));
+    if (g + cch + 1 > 0xFFFF) return FALSE;
+    dir.UnlockStrings();  // growing moves the block
+    HANDLE hNew = GlobalReAlloc(dir->hSS, g + cch + 1, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    if (!hNew) return FALSE;
+    dir->hSS = hNew;
+    LPSTR lpSS = dir.Strings();
+    if (!lpSS) return FALSE;
+    std::memcpy(lpSS + g, szTitle, cch + 1);
+    MenuData* fprM = dir.Menu();
+    fprM->wTitle = g;
+    fprM->wSSSize = static_cast<WORD>(g + cch + 1);
+    dir->wSSSize = fprM->wSSSize;
+    dir->dwSSPos = 0;  // the block no longer matches the file
+    return TRUE;
+}

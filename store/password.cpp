@@ -47,3 +47,11 @@ void ShowPassword(const BYTE* abField, LPSTR szPlain) {
     szPlain[15] = 0;
     explicit_bzero(plain, sizeof plain);
 }
+
+BOOL PasswordStoresWhole(LPCSTR szPlain) {
+    BYTE abField[PASSWORD_FIELD];
+    StorePassword(szPlain, abField);
+    std::size_t n = szPlain ? std::strlen(szPlain) : 0;
+    if (n > PASSWORD_MAX) n = PASSWORD_MAX;
+    return strnlen(reinterpret_cast<const char*>(abField), PASSWORD_FIELD) >= n;
+}

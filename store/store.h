@@ -100,6 +100,11 @@ HANDLE LoadMenu(HANDLE hOwner, DWORD dwPos);
 BOOL LoadMenuBlocks(HANDLE hDir);
 void CleanupGlobalMemory(HANDLE hDir);
 HANDLE CreateEmptyMenu(HANDLE hOwner, BOOL fTitle);
+// The folder's title becomes szTitle, appended to its string space at its
+// present size (the old title stays behind until the strings are packed).
+// FALSE, with the folder as it was, when the block cannot grow or the
+// string space would pass 65535 bytes; the caller tells the user.
+BOOL AppendFolderTitle(HANDLE hDir, LPCSTR szTitle);
 void MemoryError(WORD wCode, DWORD dwSize);
 // The internal error of a failed lock: "<routine> -- <what>".
 void LockError(LPCSTR szWhat);
@@ -110,6 +115,12 @@ WORD OpenConfig(LPCSTR szName);  // 0 opened, 1 can't open, 2 invalid, 3 cancell
 BOOL LoadConfig();
 void FreeTitleStack();
 BOOL PushTitle(HANDLE hDir, LPCSTR szTitle);  // one more level below hTitleCur
+// The top node shows szTitle, grown for a longer one; FALSE after the
+// memory message, with the node as it was.
+BOOL SetTopTitle(LPCSTR szTitle);
+// The main window's caption: the product word, and "  -  " and the menu's
+// caption when it has one.
+void SetMainCaption();
 // The folder shown changes only through these: a folder opened below the
 // current one (a new title level; FALSE after the memory message, nothing
 // changed), and back to the level of title node hNode (the deeper nodes go).

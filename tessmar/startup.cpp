@@ -14,7 +14,8 @@ BOOL TessmarStart(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine,
     if (!FrameStartup(hInstance, kEditorFrame)) return FALSE;
     ItemListStartup(hInstance, kEditorList);
     LaunchStartup(hInstance);
-    EditorStartup(hInstance);
+    if (!EditorStartup(hInstance)) return FALSE;
+    SetEditorDialogs(kEditorDialogs);
 
     // The window comes first: a file that cannot be had leaves a new menu
     // in it, never an end.

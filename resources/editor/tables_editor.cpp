@@ -48,6 +48,12 @@ std::span<const qel::ResourceDef> EditorResources() {
         {RT_MENU, kTessmarMenu, &menuTessmar, sizeof menuTessmar},
         {RT_ACCELERATOR, "MyAcc", &accTessmar, sizeof accTessmar},
         {RT_DIALOG, MAKEINTRESOURCE(DLG_ITEMTYPE), &dlgItemType, sizeof(DialogTemplate)},
+        {RT_DIALOG, MAKEINTRESOURCE(DLG_EDITPROGRAM), &dlgEditProgram, sizeof(DialogTemplate)},
+        {RT_DIALOG, MAKEINTRESOURCE(DLG_HELPEDIT), &dlgHelpEdit, sizeof(DialogTemplate)},
+        {RT_DIALOG, MAKEINTRESOURCE(DLG_ICONEDIT), &dlgIconEdit, sizeof(DialogTemplate)},
+        {RT_DIALOG, MAKEINTRESOURCE(DLG_EDITFOLDER), &dlgEditFolder, sizeof(DialogTemplate)},
+        {RT_DIALOG, MAKEINTRESOURCE(DLG_GLOBALS), &dlgGlobals, sizeof(DialogTemplate)},
+        {RT_DIALOG, MAKEINTRESOURCE(DLG_POPUPSIZE), &dlgPopupSize, sizeof(DialogTemplate)},
         {RT_CURSOR, kTmCursor, &cursorTm, sizeof cursorTm},
     };
     return kResources;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "editor/editor.h"
@@ -15,7 +16,9 @@
 #include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/strings.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/controls/register.h"
+#include "platform/user/dialog/dialog.h"
 #include "platform/user/hooks.h"
 #include "platform/user/menu/accel.h"
 #include "platform/user/message.h"
@@ -33,6 +36,38 @@ namespace editortest {
 namespace {
 
 std::string gSaveName;
+
+// The dialog steps and the procedures the idle hook stands in front of:
+// the main window's and those of the dialogs that own nested ones.
+std::deque<DialogStep> gSteps;
+WNDPROC gMainProc = nullptr;
+std::map<HWND, WNDPROC> gDialogProcs;
+
+LONG IdleHook(HWND hwnd, WORD message, WORD wParam, LONG lParam);
+
+void RunDialogStep(HWND hDlg) {
+    if (!gDialogProcs.count(hDlg))
+        gDialogProcs[hDlg] = NearProc<WNDPROC>(SetWindowLong(hDlg, GWL_WNDPROC, FarProc(IdleHook)));
+    if (gSteps.empty()) {
+        char sz[80] = "";
+        GetWindowText(hDlg, sz, sizeof sz);
+        ADD_FAILURE() << "a dialog (\"" << sz << "\") waits with no step left";
+        PostMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    DialogStep step = std::move(gSteps.front());
+    gSteps.pop_front();
+    step(hDlg);
+    PostMessage(hDlg, WM_NULL, 0, 0);  // the dialog's loop comes round again
+}
+
+LONG IdleHook(HWND hwnd, WORD message, WORD wParam, LONG lParam) {
+    const auto it = gDialogProcs.find(hwnd);
+    const WNDPROC proc = hwnd == hwndMain ? gMainProc : it != gDialogProcs.end() ? it->second : nullptr;
+    if (message == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX) RunDialogStep(static_cast<HWND>(lParam));
+    if (message == WM_NCDESTROY && it != gDialogProcs.end()) gDialogProcs.erase(it);
+    return proc ? CallWindowProc(proc, hwnd, message, wParam, lParam) : DefWindowProc(hwnd, message, wParam, lParam);
+}
 
 int SaveAsWithName() {
     char sz[104];
@@ -99,11 +134,17 @@ void EditorTest::Start(const CfgDef* menu, const std::string& cmdLine, int cyScr
     });
     if (beforeStart) beforeStart();
     std::string cmd = cmdLine;
+    // The editor installs its dialogs; a test keeps its own (or none).
+    const EditorDialogs dialogs = GetEditorDialogs();
     ASSERT_TRUE(TessmarStart(qel::ThisInstance(), 0, cmd.data(), SW_SHOWNORMAL));
+    if (!realDialogs) SetEditorDialogs(dialogs);
+    gMainProc = NearProc<WNDPROC>(SetWindowLong(hwndMain, GWL_WNDPROC, FarProc(IdleHook)));
     Pump();
 }
 
 void EditorTest::TearDown() {
+    EXPECT_TRUE(gSteps.empty()) << gSteps.size() << " dialog step(s) never ran";
+    gSteps.clear();
     if (hwndMain) DestroyWindow(hwndMain);
     Pump();
     TessmarEnd();
@@ -113,6 +154,8 @@ void EditorTest::TearDown() {
     h.SaveAsDialog = nullptr;
     SetStoreHooks(h);
     qel::SetMessageBoxHook(nullptr);
+    gMainProc = nullptr;
+    gDialogProcs.clear();
     if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
 }
 
@@ -316,6 +359,26 @@ void EditorTest::SaveAsName(const std::string& name) {
 void EditorTest::Command(WORD wCmd) {
     SendMessage(hwndMain, WM_COMMAND, wCmd, 0);
     Pump();
+}
+
+void EditorTest::OnDialog(DialogStep step) { gSteps.push_back(std::move(step)); }
+int EditorTest::StepsLeft() const { return static_cast<int>(gSteps.size()); }
+void EditorTest::ClearSteps() { gSteps.clear(); }
+
+void EditorTest::PostClick(HWND hDlg, WORD wId) {
+    PostMessage(hDlg, WM_COMMAND, wId, MAKELONG(GetDlgItem(hDlg, wId), BN_CLICKED));
+}
+
+void EditorTest::QueueMouse(POINT ptScreen, int nButton) {
+    qel::BackendEvent ev;
+    ev.kind = nButton < 0 ? qel::BackendEvent::Kind::MouseMove : qel::BackendEvent::Kind::MouseButton;
+    ev.pt = ptScreen;
+    ev.button = 1;
+    ev.down = nButton == 1;
+    ev.modifiers = nButton < 0 && heldButton_ ? MK_LBUTTON : 0;
+    ev.time = GetCurrentTime();
+    if (nButton >= 0) heldButton_ = nButton == 1;
+    backend->Inject(ev);
 }
 
 }  // namespace editortest

@@ -34,6 +34,9 @@ FolderDef Numbered(const std::string& title, int n);
 // Makes item i of f a folder item holding sub.
 void SetFolder(FolderDef& f, int i, const FolderDef* sub);
 
+// One step of a modal dialog (EditorTest::OnDialog).
+using DialogStep = std::function<void(HWND hDlg)>;
+
 class EditorTest : public ::testing::Test {
 protected:
     void TearDown() override;
@@ -44,6 +47,9 @@ protected:
     // Runs once the screen exists and before the editor starts (input for
     // the start-up's own dialogs is queued there).
     std::function<void()> beforeStart;
+    // The editor's own item and settings dialogs; otherwise those the test
+    // set before Start (none unless it set some).
+    bool realDialogs = false;
     const std::string& Dir() const { return dir_; }
 
     // Takes what is queued and paints.
@@ -88,11 +94,25 @@ protected:
     // The editor's command, as the menu would send it.
     void Command(WORD wCmd);
 
+    // Steps for the modal dialogs the editor opens: each runs, in the order
+    // given, once a dialog waits for input, with that dialog's handle; it
+    // may queue input, post commands, or look. A dialog left waiting when
+    // no step is left is a failure and gets Cancel.
+    void OnDialog(DialogStep step);
+    int StepsLeft() const;
+    void ClearSteps();
+    // A button's click as the button reports it (posted: a dialog it opens
+    // runs after the step).
+    static void PostClick(HWND hDlg, WORD wId);
+    // Mouse input at screen points, queued.
+    void QueueMouse(POINT ptScreen, int nButton);  // 1 down, 0 up, -1 a move (button held when down)
+
     qel::HeadlessBackend* backend = nullptr;
 
 private:
     std::string dir_;
     std::deque<int> answers_;
+    bool heldButton_ = false;
 };
 
 }  // namespace editortest

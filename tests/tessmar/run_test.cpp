@@ -120,16 +120,18 @@ TEST_F(TessmarRun, ShowsTheCaretARangeAndADragAtEveryTextSize) {
 }
 
 TEST_F(TessmarRun, AMenuBuiltFromNothingSavesAndRunsInTheShell) {
-    // No file: a new menu. Two folders and a program; two programs made in
-    // the first folder are cut and pasted into the second.
+    // No file: a new menu. Two folders and a program, their dialogs left as
+    // they open; two programs made in the first folder are cut and pasted
+    // into the second.
     const RunResult r = Run(TESSMAR_BIN,
                             "wait 200\n"
-                            "key F3 DOWN RETURN\n"
-                            "key F3 DOWN RETURN\n"
-                            "key F3 RETURN\n"
+                            // Each new item's dialog is left with Ok (Enter).
+                            "key F3 DOWN RETURN RETURN\n"
+                            "key F3 DOWN RETURN RETURN\n"
+                            "key F3 RETURN RETURN\n"
                             "key HOME shift+DOWN RETURN\n"
                             "wait 100\n"
-                            "key F3 RETURN F3 RETURN F3 DOWN RETURN\n"
+                            "key F3 RETURN RETURN F3 RETURN RETURN F3 DOWN RETURN RETURN\n"
                             "key HOME shift+DOWN shift+DOWN DELETE\n"
                             "key BACK\n"
                             "wait 100\n"
@@ -152,7 +154,9 @@ TEST_F(TessmarRun, AMenuBuiltFromNothingSavesAndRunsInTheShell) {
                         "  [ ] \"\"  (folder)\n"
                         "      Folder \"\", 1 items\n"
                         "        [ ] \"\"  (folder)\n"
-                        "            Folder \"\", 0 items\n"
+                        // Its dialog's Ok appended its (empty) title; nothing
+                        // has packed its strings since.
+                        "            Folder \"\", 0 items (string space kept as stored)\n"
                         "  [ ] \"\"  (folder)\n"
                         "      Folder \"\", 2 items\n"
                         "        [ ] \"\"  (program)\n"

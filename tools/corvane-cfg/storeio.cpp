@@ -58,14 +58,7 @@ std::string Upper(std::string s) {
     return s;
 }
 
-// Some characters of code page 1252 scramble to a zero byte at their
-// place; the stored password would end there (or be none at all), and a
-// shorter text would then open it.
-bool ScramblesWhole(const std::string& pw) {
-    BYTE field[PASSWORD_FIELD];
-    StorePassword(pw.c_str(), field);
-    return strnlen(reinterpret_cast<const char*>(field), PASSWORD_FIELD) >= pw.size();
-}
+// Refused as the editor's dialogs refuse it (PasswordStoresWhole).
 constexpr const char* kPasswordZero =
     "cannot be stored: its scrambled form would hold a zero byte and end early; choose another password";
 
@@ -470,7 +463,7 @@ private:
             Error(where, "give \"password\" or \"passwordScrambled\", not both");
         if (j.contains("password")) {
             std::string pw = Text(j, "password", where, Limit(F_PASSWORD), "a password");
-            if (!pw.empty() && !ScramblesWhole(pw)) Error(where + ".password", kPasswordZero);
+            if (!pw.empty() && !PasswordStoresWhole(pw.c_str())) Error(where + ".password", kPasswordZero);
             if (!pw.empty()) {
                 BYTE field[PASSWORD_FIELD];
                 StorePassword(pw.c_str(), field);
@@ -629,7 +622,7 @@ void ReadSettings(Reader& rd, const Json& s, CFGGLOBALS& g) {
             rd.Error(where, std::string("give \"") + plainKey + "\" or \"" + scrambledKey + "\", not both");
         if (s.contains(plainKey)) {
             std::string pw = rd.Text(s, plainKey, where, PASSWORD_MAX, "a password");
-            if (!pw.empty() && !ScramblesWhole(pw)) rd.Error(where + "." + plainKey, kPasswordZero);
+            if (!pw.empty() && !PasswordStoresWhole(pw.c_str())) rd.Error(where + "." + plainKey, kPasswordZero);
             if (!pw.empty() && pw.size() <= PASSWORD_MAX) StorePassword(pw.c_str(), field);
         } else if (auto raw = rd.Hex(s, scrambledKey, where, PASSWORD_FIELD, PASSWORD_FIELD)) {
             std::memcpy(field, raw->data(), PASSWORD_FIELD);
