@@ -151,6 +151,9 @@ void MovePointer(HWND hwnd, WORD wKey) {
     POINT screen = to;
     ClientToScreen(hwnd, &screen);
     SetCursorPos(screen.x, screen.y);
+    // With Space held the move paints; not every display reports a move
+    // the program made itself.
+    if (fPainting) SendMessage(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAMPOINT(to.x, to.y));
 }
 
 LONG PointerHere(HWND hwnd) {

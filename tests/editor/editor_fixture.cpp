@@ -194,6 +194,8 @@ void EditorTest::Hold(WORD mods, bool down) {
     if (mods & MK_SHIFT) InjectKey(backend, VK_SHIFT, down, down ? mods : 0);
 }
 
+void EditorTest::QueueKeyEvent(WORD vk, bool down) { InjectKey(backend, vk, down, 0, vk == VK_SPACE ? ' ' : 0); }
+
 void EditorTest::QueueKey(WORD vk, WORD mods) {
     Hold(mods, true);
     InjectKey(backend, vk, true, mods);

@@ -57,6 +57,7 @@ protected:
     // Input, queued (Queue...) or queued and pumped. Points are in the
     // list's client coordinates.
     void QueueKey(WORD vk, WORD mods = 0);
+    void QueueKeyEvent(WORD vk, bool down);  // one press (again: a repeat) or release
     void QueueType(const std::string& text);
     void Key(WORD vk, WORD mods = 0);
     void Press(POINT pt, WORD mods = 0);

@@ -267,7 +267,8 @@ TEST_F(TessmarRun, TheTourWritesItsPicturesAndSavesNothing) {
     std::vector<std::string> shots;
     for (const char* png : {"tessmar-tour-1-caret.png", "tessmar-tour-2-range.png", "tessmar-tour-3-edit-menu.png",
                             "tessmar-tour-4-cut.png", "tessmar-tour-5-pasted.png", "tessmar-tour-6-new-item.png",
-                            "tessmar-tour-7-drag.png", "tessmar-tour-8-close.png"}) {
+                            "tessmar-tour-7-item-dialog.png", "tessmar-tour-8-settings.png", "tessmar-tour-9-drag.png",
+                            "tessmar-tour-10-close.png"}) {
         shots.push_back(ReadFile(dir_ + "/" + png));
         EXPECT_FALSE(shots.back().empty()) << png << "\n" << r.out;
         std::system(("cp '" + dir_ + "/" + png + "' '" + Shot(png) + "'").c_str());
@@ -275,6 +276,140 @@ TEST_F(TessmarRun, TheTourWritesItsPicturesAndSavesNothing) {
     for (std::size_t i = 1; i < shots.size(); ++i)
         EXPECT_NE(shots[i], shots[i - 1]) << "step " << i + 1 << " changed nothing on the screen";
     EXPECT_EQ(ReadFile(dir_ + "/SAMPLE.CFG"), sample);
+}
+
+TEST_F(TessmarRun, EveryFieldEditedInTheDialogsIsSavedReopensAndShowsInTheShell) {
+    // A new menu: a program item and a folder item filled in by their
+    // dialogs (help screen and icon too), the settings, saved.
+    const RunResult r = Run(TESSMAR_BIN,
+                            "wait 200\n"
+                            "key F3 RETURN\n"
+                            "wait 100\n"
+                            "type Notes\nkey TAB\ntype Edit the notes\nkey TAB\ntype n\nkey TAB\ntype secret\n"
+                            "key TAB\ntype notes.exe\nkey TAB\ntype -a %f\nkey TAB\ntype c:\\work\n"
+                            "key TAB SPACE TAB\ntype *.txt\nkey TAB\ntype Which notes?\n"
+                            "click @#52 5 5\n"
+                            "wait 100\n"
+                            "type First line of the help screen, long enough to be wrapped by the help editor.\n"
+                            "key RETURN\n"
+                            "type Second line.\n"
+                            "screenshot " + Shot("tessmar-dialog-17-help.png") + "\n"
+                            "click @#82 5 5\n"
+                            "wait 100\n"
+                            "key TAB END\n"  // red all the way
+                            "click @#51 5 5\n"
+                            "wait 100\n"
+                            "click @#56 20 20\n"
+                            "screenshot " + Shot("tessmar-dialog-18-icon.png") + "\n"
+                            "key RETURN\n"
+                            "wait 100\n"
+                            "screenshot " + Shot("tessmar-dialog-16-program.png") + "\n"
+                            "click @#1 5 5\n"
+                            "wait 100\n"
+                            "key F3 DOWN RETURN\n"
+                            "wait 100\n"
+                            "type Tools\nkey TAB\ntype Things to work with\nkey TAB\ntype t\nkey TAB TAB\ntype Tool Box\n"
+                            "screenshot " + Shot("tessmar-dialog-19-folder.png") + "\n"
+                            "click @#1 5 5\n"
+                            "wait 100\n"
+                            "key alt+E UP RETURN\n"
+                            "wait 100\n"
+                            "click @#72 5 5\ntype shellpw\nclick @#73 5 5\ntype editpw\n"
+                            "click @#67 5 5\ntype Work\nclick @#80 5 5\nkey END shift+HOME\ntype My Menu\n"
+                            "screenshot " + Shot("tessmar-dialog-20-settings.png") + "\n"
+                            "click @#1 5 5\n"
+                            "wait 100\n"
+                            "screenshot " + Shot("tessmar-edited.png") + "\n"
+                            "key alt+F DOWN DOWN RETURN\n"
+                            "type C:\\ALL\n"
+                            "key RETURN\n"
+                            "wait 100\n"
+                            "dump\n",
+                            "");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(LinesWith(r.out, "#32770").empty()) << "no dialog or message left open:\n" << r.out;
+    const std::string dump = Tool("dump '" + dir_ + "/ALL.CFG'");
+    for (const char* want : {"Caption: \"Work\"", "Shell password: set", "Editor password: set",
+                             "Folder \"My Menu\", 2 items", "[n] \"Notes\"  (program)", "Description: \"Edit the notes\"",
+                             "Program: \"NOTES.EXE\"", "Parameters: \"-a %f\"", "Directory: \"C:\\WORK\"",
+                             "Ask for Filename: yes, files \"*.TXT\", prompt \"Which notes?\"", "Password: set",
+                             "Icon: colour #ff0000", "..#.....#...........#..#........", "| Second line.",
+                             "[t] \"Tools\"  (folder)", "Description: \"Things to work with\"",
+                             "Folder \"Tool Box\", 0 items"})
+        EXPECT_NE(dump.find(want), std::string::npos) << want << "\n" << dump;
+    EXPECT_NE(Tool("check '" + dir_ + "/ALL.CFG'").find("no problems found"), std::string::npos);
+
+    // The editor asks for its password and shows every value again.
+    const RunResult again = Run(TESSMAR_BIN,
+                                "wait 200\ndump\ntype editpw\nkey RETURN\nwait 200\n"
+                                "key N ctrl+RETURN\nwait 100\ndump\nkey ESCAPE\n"
+                                "key T ctrl+RETURN\nwait 100\ndump\nkey ESCAPE\n"
+                                "key alt+E UP RETURN\nwait 100\ndump\nkey ESCAPE\n",
+                                "C:\\ALL.CFG");
+    ASSERT_EQ(again.status, 0) << again.out;
+    for (const char* want :
+         {"class=\"static\" text=\"Enter Password:\"", "text=\"Notes\" id=25", "text=\"Edit the notes\" id=32",
+          "text=\"n\" id=33", "text=\"******\" id=34", "text=\"NOTES.EXE\" id=68", "text=\"-a %f\" id=37",
+          "text=\"C:\\\\WORK\" id=35", "text=\"Ask for Filename\" id=38", "text=\"*.TXT\" id=40",
+          "text=\"Which notes?\" id=21", "id=41 rect", "text=\"Tools\" id=25", "text=\"Tool Box\" id=57",
+          "text=\"*******\" id=72", "text=\"******\" id=73", "text=\"Work\" id=67", "text=\"My Menu\" id=80"})
+        EXPECT_FALSE(LinesWith(again.out, want).empty()) << want << "\n" << again.out;
+    EXPECT_NE(again.out.find("id=38 rect=(110,263,243,287) style=0x50030003 visible enabled checked=1"),
+              std::string::npos)
+        << again.out;
+    EXPECT_NE(again.out.find("id=41 rect=(339,333,430,351) style=0x50030000 visible enabled scroll=(0,255,255)"),
+              std::string::npos)
+        << again.out;
+
+    // The shell asks for its password, then the item's; the item asks for
+    // a file with its prompt in its directory, and its help screen shows.
+    std::system(("mkdir -p '" + dir_ + "/work' && echo x > '" + dir_ + "/work/a.txt'").c_str());
+    const RunResult shell = Run(CORVANE_BIN,
+                                "wait 200\ntype shellpw\nkey RETURN\nwait 300\n"
+                                "screenshot " + Shot("tessmar-edited-in-shell.png") + "\n"
+                                "dump\nkey N\nwait 100\ndump\ntype secret\nkey RETURN\nwait 200\ndump\n"
+                                "key ESCAPE\nwait 100\nkey ctrl+shift+N\nwait 200\ndump\nkey RETURN\nwait 100\n",
+                                "C:\\ALL.CFG");
+    ASSERT_EQ(shell.status, 0) << shell.out;
+    for (const char* want : {"class=\"Corvane:Main\" text=\"Corvane  -  Work\"", "class=\"#32770\" text=\"Notes\"",
+                             "text=\"Which notes?\" id=21", "text=\"*.TXT\" id=23", "\"A.TXT\"", "text=\"C:\\\\WORK\"",
+                             "\"Second line.\"]"})
+        EXPECT_FALSE(LinesWith(shell.out, want).empty()) << want << "\n" << shell.out;
+}
+
+TEST_F(TessmarRun, UnderWindows1TheSettingsOfferThePopUpWindowAndItsSize) {
+    CfgDef def;
+    def.top = &kTop;
+    ASSERT_TRUE(WriteCfg(dir_ + "/MENU.CFG", def));
+    const RunResult r = shellrun::RunShell(
+        TESSMAR_BIN, dir_, dir_,
+        "wait 200\n"
+        "key alt+E UP RETURN\n"
+        "wait 100\n"
+        "click @#61 5 5\n"
+        "screenshot " + Shot("tessmar-dialog-20-windows1.png") + "\n"
+        "dump\n"
+        "click @#62 5 5\n"
+        "wait 100\n"
+        "screenshot " + Shot("tessmar-dialog-23-size.png") + "\n"
+        "dump\n"
+        "key RETURN\n"
+        "wait 100\n"
+        "click @#1 5 5\n"
+        "wait 100\n"
+        "key alt+F DOWN DOWN RETURN\n"
+        "type C:\\MENU\n"
+        "key RETURN\nkey RETURN\n"
+        "wait 100\n",
+        "C:\\MENU.CFG", "QEL_DRIVE_C='" + dir_ + "' QEL_WINVER=1");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("text=\"Pop-up\" id=61"), std::string::npos) << r.out;
+    EXPECT_FALSE(LinesWith(r.out, "text=\"Initial Zoom\" id=63").empty()) << r.out;
+    EXPECT_NE(r.out.find("class=\"#32770\" text=\"Corvane Pop-up Size\" rect=(40,40,440,340)"), std::string::npos)
+        << "at the file's rectangle:\n" << r.out;
+    const std::string dump = Tool("dump '" + dir_ + "/MENU.CFG'");
+    EXPECT_NE(dump.find("Flags: dateTime showIcons popup"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("Pop-up window: x 40, y 40, 400 x 300"), std::string::npos) << dump;
 }
 
 }  // namespace
