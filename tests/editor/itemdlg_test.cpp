@@ -143,7 +143,7 @@ TEST_F(ItemDialogs, ThePasswordShowsMaskedIsStoredScrambledAndAnEmptyFieldRemove
     Edit(1);
     s = Item(1);
     EXPECT_FALSE(s.item.dwFlags & ITEM_PASSWORD);
-    EXPECT_EQ(s.item.wPassword, 0);
+    EXPECT_EQ(WORD{s.item.wPassword}, 0);
 
     // A password whose stored form would hold a zero byte is refused: the
     // dialog stays, nothing changes, and another one is taken.
@@ -194,8 +194,8 @@ TEST_F(ItemDialogs, ProgramDirectoryAndFilesAreStoredInUpperCaseAndNothingElse) 
     Edit(0);
     const ItemSnapshot s = Item(0);
     for (const Field& f : fields) EXPECT_EQ(s.text[f.f], f.stored) << "field " << f.wId;
-    EXPECT_EQ(s.item.chKey, 'k') << "the selection key keeps its case";
-    EXPECT_EQ(s.item.dwFlags, ITEM_PROGRAM | ITEM_ASKFILE);
+    EXPECT_EQ(char{s.item.chKey}, 'k') << "the selection key keeps its case";
+    EXPECT_EQ(DWORD{s.item.dwFlags}, ITEM_PROGRAM | ITEM_ASKFILE);
 
     // Reopened, the dialog shows what was stored; the limits hold.
     OnDialog([&](HWND hDlg) {
@@ -240,8 +240,8 @@ TEST_F(ItemDialogs, AFolderItemStoresNoProgramFieldsAndItsMenuTitleTitlesItsFold
     Edit(0);
     const ItemSnapshot s = Item(0);
     EXPECT_EQ(s.Name(), "Tools");
-    EXPECT_EQ(s.item.dwFlags, ITEM_FOLDER);
-    EXPECT_EQ(s.item.dwSubDirPos, dwSubDirPos) << "its first four bytes stay the sub-folder's place";
+    EXPECT_EQ(DWORD{s.item.dwFlags}, ITEM_FOLDER);
+    EXPECT_EQ(DWORD{s.item.dwSubDirPos}, dwSubDirPos) << "its first four bytes stay the sub-folder's place";
     EXPECT_EQ(s.item.wPrompt | s.item.wFiles | s.item.wDirectory, 0);
     // The folder opens under its new title.
     Key(VK_RETURN);
@@ -273,7 +273,7 @@ TEST_F(ItemDialogs, AColourStepTheDisplayCannotShowChangesNothingElse) {
     });
     Edit(0);
     EXPECT_TRUE(OwnIcon(0).empty());
-    EXPECT_EQ(Item(0).item.dwIconPos, 0u);
+    EXPECT_EQ(DWORD{Item(0).item.dwIconPos}, 0u);
 
     // A step that shows: the default icon becomes the item's own, coloured.
     OnDialog([&](HWND hDlg) {
@@ -329,8 +329,8 @@ TEST_F(ItemDialogs, DefaultPutsTheOwnIconAsideUncheckingBringsItBackAndOkWithItD
     });
     Edit(0);
     EXPECT_TRUE(OwnIcon(0).empty());
-    EXPECT_EQ(Item(0).item.dwIconPos, 0u);
-    EXPECT_EQ(Item(0).entry.dwIconPos, 0u) << "nothing reads the old icon from the file again";
+    EXPECT_EQ(DWORD{Item(0).item.dwIconPos}, 0u);
+    EXPECT_EQ(DWORD{Item(0).entry.dwIconPos}, 0u) << "nothing reads the old icon from the file again";
     ExpectShowsAsPainted("after the icon went");
 }
 

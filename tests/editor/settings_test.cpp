@@ -106,7 +106,7 @@ TEST_F(MenuSettings, ALongerTopTitleGrowsItsTitleNodeAndOkWithoutChangesKeepsThe
     EXPECT_EQ(TitleOf(hTitleRoot), title);
     auto* inner = reinterpret_cast<TitleNode*>(LocalLock(hTitleCur));
     ASSERT_NE(inner, nullptr);
-    EXPECT_EQ(inner->hParent, hTitleRoot) << "the inner node's link follows the grown node";
+    EXPECT_EQ(HANDLE{inner->hParent}, hTitleRoot) << "the inner node's link follows the grown node";
     LocalUnlock(hTitleCur);
     {
         FolderLock root(hRootDir);
@@ -124,7 +124,7 @@ TEST_F(MenuSettings, ALongerTopTitleGrowsItsTitleNodeAndOkWithoutChangesKeepsThe
     const DWORD dwFlags = CfgGlobals.dwFlags;
     Settings({[&](HWND hDlg) { PostClick(hDlg, IDOK); }});
     EXPECT_EQ(RootStrings(), strings);
-    EXPECT_EQ(CfgGlobals.dwFlags, dwFlags);
+    EXPECT_EQ(DWORD{CfgGlobals.dwFlags}, dwFlags);
     EXPECT_TRUE(fModified);
 }
 
@@ -200,9 +200,9 @@ TEST_F(MenuSettings, TheFlagsFollowTheBoxesAndTheClockStartsAndStopsItsTimer) {
         PostClick(hDlg, IDC_LARGE);
         PostClick(hDlg, IDOK);
     }});
-    EXPECT_EQ(CfgGlobals.dwFlags, GS_SCREENSAVER | GS_AUTOZOOM | GS_POPUP) << "the pop-up flag as it was";
+    EXPECT_EQ(DWORD{CfgGlobals.dwFlags}, GS_SCREENSAVER | GS_AUTOZOOM | GS_POPUP) << "the pop-up flag as it was";
     EXPECT_EQ(MainTimer(TIMER_CLOCK), nullptr) << "the clock stops";
-    EXPECT_EQ(CfgGlobals.wTextSize, TEXT_LARGE);
+    EXPECT_EQ(WORD{CfgGlobals.wTextSize}, TEXT_LARGE);
     EXPECT_NE(wRowHeight, wRowsWithIcons);
     Settings({[&](HWND hDlg) {
         EXPECT_TRUE(IsDlgButtonChecked(hDlg, IDC_LARGE));
