@@ -260,11 +260,17 @@ int EditorMessage(WORD wString, WORD wType) {
     return MessageBox(hwndMain, sz, szProduct, wType);
 }
 
-int AskOnClose(HWND hDlg, WORD wText, WORD wCaption) {
+BOOL AnswerClose(HWND hDlg, WORD message, WORD wParam, WORD wText, WORD wCaption, WORD wOk) {
+    if (message != WM_CLOSE && (message != WM_SYSCOMMAND || (wParam & 0xFFF0) != SC_CLOSE)) return FALSE;
     char szText[128], szCaption[64];
     LoadString(hInst, wText, szText, sizeof szText);
     LoadString(hInst, wCaption, szCaption, sizeof szCaption);
-    return MessageBox(hDlg, szText, szCaption, MB_ICONQUESTION | MB_YESNOCANCEL);
+    switch (MessageBox(hDlg, szText, szCaption, MB_ICONQUESTION | MB_YESNOCANCEL)) {
+    case IDYES: PostMessage(hDlg, WM_COMMAND, wOk, 0); break;
+    case IDNO: PostMessage(hDlg, WM_COMMAND, IDCANCEL, 0); break;
+    default: break;
+    }
+    return TRUE;
 }
 
 WORD MyMenuCommand(HWND hwnd, WORD wCmd) {

@@ -21,9 +21,10 @@ extern HCURSOR hcurArrow;
 extern HCURSOR hcurTm;
 // A message box of the editor (caption "Tessmar", owner the main window).
 int EditorMessage(WORD wString, WORD wType);
-// The question a dialog asks when closed from its system menu: string
-// wText with caption wCaption, owned by the dialog; IDYES, IDNO or IDCANCEL.
-int AskOnClose(HWND hDlg, WORD wText, WORD wCaption);
+// A dialog closed from its system menu asks string wText (caption
+// wCaption): Yes acts as its command wOk, No as its Cancel, Cancel keeps it
+// open. FALSE for any other message.
+BOOL AnswerClose(HWND hDlg, WORD message, WORD wParam, WORD wText, WORD wCaption, WORD wOk);
 // Pointer movement and drag steps (lParam the point), the button's release.
 BOOL EditMouseMove(HWND hwnd, LONG lParam);
 void EditButtonUp();

@@ -107,20 +107,10 @@ BOOL DLGLONGDESCRIPTION(HWND hDlg, WORD message, WORD wParam, LONG) {
         default:
             return FALSE;
         }
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) != SC_CLOSE) return FALSE;
-        [[fallthrough]];
-    case WM_CLOSE:
-        switch (AskOnClose(hDlg, IDS_SAVEHELP, IDS_HELPEDITOR)) {
-        case IDYES: KeepHelp(hDlg); break;
-        case IDNO: EndHelpEdit(hDlg, 0); break;
-        default: break;
-        }
-        return TRUE;
     case WM_DESTROY:
         RestoreEdit();  // also when the dialog went some other way
         return FALSE;
     default:
-        return FALSE;
+        return AnswerClose(hDlg, message, wParam, IDS_SAVEHELP, IDS_HELPEDITOR, IDC_HELPOK);
     }
 }

@@ -90,17 +90,7 @@ BOOL DLGICONEDIT(HWND hDlg, WORD message, WORD wParam, LONG) {
         default:
             return FALSE;
         }
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) != SC_CLOSE) return FALSE;
-        [[fallthrough]];
-    case WM_CLOSE:
-        switch (AskOnClose(hDlg, IDS_SAVEICON, IDS_ICONEDITOR)) {
-        case IDYES: EndIconEdit(hDlg, TRUE); break;
-        case IDNO: EndIconEdit(hDlg, FALSE); break;
-        default: break;
-        }
-        return TRUE;
     default:
-        return FALSE;
+        return AnswerClose(hDlg, message, wParam, IDS_SAVEICON, IDS_ICONEDITOR, IDOK);
     }
 }

@@ -58,6 +58,9 @@ ItemSnapshot snapItem;
 BYTE abPwText[30];
 BYTE abPwScrambled[30];
 WORD wCount;  // where Ok writes the next text
+// A folder item's menu title as it opened: an unchanged title is not
+// appended again, or every Ok would grow its folder's string space.
+char szOpenTitle[MENUTITLE_MAX + 1];
 
 BOOL IsProgram() { return wEditKind == EDIT_PROGRAM; }
 
@@ -191,8 +194,7 @@ void EditHelp(HWND hDlg) {
 BOOL OpenItem(HWND hDlg) {
     hOldIcon = hWorkIcon = hSavedIcon = hLong = 0;
     const WORD i = wCurrent;
-    HANDLE hSub = 0;
-    char szTitle[MENUTITLE_MAX + 1] = "";
+    szOpenTitle[0] = 0;
     {
         FolderLock dir(hCurDir);
         LPCSTR szFailed = nullptr;
@@ -201,12 +203,11 @@ BOOL OpenItem(HWND hDlg) {
         else if (!dir.Snapshot(i, &snapItem)) szFailed = "DlgEditProgram -- lp lock error";
         if (!szFailed && !IsProgram()) {
             // The caller has brought the sub-folder in.
-            hSub = dir->entries[i].hSubDir;
-            FolderLock sub(hSub);
+            FolderLock sub(dir->entries[i].hSubDir);
             if (!sub) szFailed = "DlgEditSubmenu -- fprDirSubmenu Lock Error";
             else if (!sub.Menu()) szFailed = "DlgEditSubmenu -- fprSubmenu Lock Error";
             else if (!sub.Strings()) szFailed = "DlgEditSubmenu -- lp2 lock error #1";
-            else lstrcpyn(szTitle, sub.String(sub.Menu()->wTitle), sizeof szTitle);
+            else lstrcpyn(szOpenTitle, sub.String(sub.Menu()->wTitle), sizeof szOpenTitle);
         }
         if (szFailed) {
             dir.Unlock();
@@ -231,7 +232,7 @@ BOOL OpenItem(HWND hDlg) {
         CheckDlgButton(hDlg, IDC_ASKFILE, (snapItem.item.dwFlags & ITEM_ASKFILE) != 0);
     } else {
         SendDlgItemMessage(hDlg, IDC_MENUTITLE, EM_LIMITTEXT, MENUTITLE_MAX, 0);
-        SetDlgItemText(hDlg, IDC_MENUTITLE, szTitle);
+        SetDlgItemText(hDlg, IDC_MENUTITLE, szOpenTitle);
     }
 
     // The stored password, unscrambled and shown masked.
@@ -390,12 +391,13 @@ BOOL StoreItem(HWND hDlg) {
         if (!dir) szFailed = "DlgEditProgram -- fprDir Lock Error";
         else if (!fprM || wCurrent >= dir.ItemCount()) szFailed = "DlgEditProgram -- fprMenu Lock Error";
         const WORD wSSSize = dir ? dir->wSSSize : 0;
-        HANDLE hSub = !szFailed && !IsProgram() ? dir->entries[wCurrent].hSubDir : 0;
+        const BOOL fNewTitle = !IsProgram() && lstrcmp(t.szTitle, szOpenTitle) != 0;
+        HANDLE hSub = !szFailed && fNewTitle ? dir->entries[wCurrent].hSubDir : 0;
         if (!szFailed) {
             FolderLock sub(hSub);
             const WORD wSubSize = sub ? sub->wSSSize : 0;
             fTooMuch = dwNeed + wSSSize > 0xFFFF ||
-                       (!IsProgram() && wSubSize + static_cast<DWORD>(lstrlen(t.szTitle)) + 1 > 0xFFFF);
+                       (hSub && wSubSize + static_cast<DWORD>(lstrlen(t.szTitle)) + 1 > 0xFFFF);
         }
         if (!szFailed && !fTooMuch) {
             // The blocks grow first; a failure leaves both string spaces as they were.

@@ -275,18 +275,8 @@ BOOL DLGSIZE(HWND hDlg, WORD message, WORD wParam, LONG) {
         case IDCANCEL: EndDialog(hDlg, 0); return TRUE;
         default: return FALSE;
         }
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) != SC_CLOSE) return FALSE;
-        [[fallthrough]];
-    case WM_CLOSE:
-        switch (AskOnClose(hDlg, IDS_SAVESIZE, IDS_CORVANESIZE)) {
-        case IDYES: PostMessage(hDlg, WM_COMMAND, IDOK, 0); break;
-        case IDNO: EndDialog(hDlg, 0); break;
-        default: break;
-        }
-        return TRUE;
     default:
-        return FALSE;
+        return AnswerClose(hDlg, message, wParam, IDS_SAVESIZE, IDS_CORVANESIZE, IDOK);
     }
 }
 

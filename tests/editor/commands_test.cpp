@@ -233,12 +233,7 @@ TEST_F(Commands, ANewItemThatRunsOutOfMemoryLeavesNothingBehind) {
     // item is made whole.
     UseItemDialog(1);
     StartOn(kFive);
-    auto globals = [] {
-        std::size_t n = 0;
-        for (const auto& b : qel::mem::LiveBlocks())
-            if (!b.local && !b.resource) ++n;
-        return n;
-    };
+    const auto globals = editortest::GlobalBlocks;
     int failures = 0;
     for (unsigned nth = 1; nth <= 8; ++nth) {
         SetSelection(Caret(2));

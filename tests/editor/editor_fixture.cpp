@@ -13,6 +13,7 @@
 #include "platform/dos/drives.h"
 #include "platform/gdi/dc_internal.h"
 #include "platform/kernel/clock.h"
+#include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/strings.h"
@@ -83,6 +84,25 @@ POINT ToScreen(POINT pt) {
 }
 
 }  // namespace
+
+std::string DlgText(HWND hDlg, WORD wId) {
+    std::string s(GetWindowTextLength(GetDlgItem(hDlg, wId)) + 1, '\0');
+    s.resize(static_cast<std::size_t>(GetDlgItemText(hDlg, wId, s.data(), static_cast<int>(s.size()))));
+    return s;
+}
+
+std::string WindowText(HWND hwnd) {
+    std::string s(GetWindowTextLength(hwnd) + 1, '\0');
+    s.resize(static_cast<std::size_t>(GetWindowText(hwnd, s.data(), static_cast<int>(s.size()))));
+    return s;
+}
+
+std::size_t GlobalBlocks() {
+    std::size_t n = 0;
+    for (const auto& b : qel::mem::LiveBlocks())
+        if (!b.local && !b.resource) ++n;
+    return n;
+}
 
 std::string Describe(const Sel& s) {
     if (s.mode == 1 && s.anchor == 0xEEEE) return "Caret(" + std::to_string(s.current) + ")";

@@ -34,6 +34,13 @@ FolderDef Numbered(const std::string& title, int n);
 // Makes item i of f a folder item holding sub.
 void SetFolder(FolderDef& f, int i, const FolderDef* sub);
 
+// A dialog control's text, and a window's.
+std::string DlgText(HWND hDlg, WORD wId);
+std::string WindowText(HWND hwnd);
+
+// The global blocks alive, but loaded resources.
+std::size_t GlobalBlocks();
+
 // One step of a modal dialog (EditorTest::OnDialog).
 using DialogStep = std::function<void(HWND hDlg)>;
 

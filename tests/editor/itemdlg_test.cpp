@@ -26,21 +26,11 @@
 
 namespace {
 
+using editortest::DlgText;
 using editortest::EditorTest;
+using editortest::WindowText;
 using editortest::Range;
 using Texts = std::vector<std::string>;
-
-std::string Text(HWND hDlg, WORD wId) {
-    char sz[70000];
-    GetDlgItemText(hDlg, wId, sz, sizeof sz);
-    return sz;
-}
-
-std::string WindowTitle(HWND h) {
-    char sz[100] = "";
-    GetWindowText(h, sz, sizeof sz);
-    return sz;
-}
 
 BOOL Checked(HWND hDlg, WORD wId) { return IsDlgButtonChecked(hDlg, wId) != 0; }
 
@@ -122,7 +112,7 @@ TEST_F(ItemDialogs, ThePasswordShowsMaskedIsStoredScrambledAndAnEmptyFieldRemove
     OnDialog([&](HWND hDlg) {
         HWND hPw = GetDlgItem(hDlg, IDC_ITEMPASSWORD);
         EXPECT_TRUE(GetWindowLong(hPw, GWL_STYLE) & ES_PASSWORD);
-        EXPECT_EQ(Text(hDlg, IDC_ITEMPASSWORD), "secret");
+        EXPECT_EQ(DlgText(hDlg, IDC_ITEMPASSWORD), "secret");
         SetDlgItemText(hDlg, IDC_ITEMPASSWORD, (k14 + "xyz").c_str());  // the field takes 14
         PostClick(hDlg, IDOK);
     });
@@ -136,7 +126,7 @@ TEST_F(ItemDialogs, ThePasswordShowsMaskedIsStoredScrambledAndAnEmptyFieldRemove
 
     // Reopened: the same fourteen characters; emptied, the password goes.
     OnDialog([&](HWND hDlg) {
-        EXPECT_EQ(Text(hDlg, IDC_ITEMPASSWORD), k14);
+        EXPECT_EQ(DlgText(hDlg, IDC_ITEMPASSWORD), k14);
         SetDlgItemText(hDlg, IDC_ITEMPASSWORD, "");
         PostClick(hDlg, IDOK);
     });
@@ -199,7 +189,7 @@ TEST_F(ItemDialogs, ProgramDirectoryAndFilesAreStoredInUpperCaseAndNothingElse) 
 
     // Reopened, the dialog shows what was stored; the limits hold.
     OnDialog([&](HWND hDlg) {
-        for (const Field& f : fields) EXPECT_EQ(Text(hDlg, f.wId), f.stored) << "field " << f.wId;
+        for (const Field& f : fields) EXPECT_EQ(DlgText(hDlg, f.wId), f.stored) << "field " << f.wId;
         EXPECT_TRUE(Checked(hDlg, IDC_ASKFILE));
         struct Limit {
             WORD wId;
@@ -209,7 +199,7 @@ TEST_F(ItemDialogs, ProgramDirectoryAndFilesAreStoredInUpperCaseAndNothingElse) 
                             {IDC_ITEMFILES, 12}, {IDC_ITEMPROMPT, 60}};
         for (const Limit& l : limits) {
             SetDlgItemText(hDlg, l.wId, std::string(200, 'x').c_str());
-            EXPECT_EQ(Text(hDlg, l.wId).size(), l.n) << "field " << l.wId;
+            EXPECT_EQ(DlgText(hDlg, l.wId).size(), l.n) << "field " << l.wId;
         }
         CheckDlgButton(hDlg, IDC_ASKFILE, 0);
         PostClick(hDlg, IDCANCEL);
@@ -229,10 +219,10 @@ TEST_F(ItemDialogs, AFolderItemStoresNoProgramFieldsAndItsMenuTitleTitlesItsFold
     StartOn(top);
     const DWORD dwSubDirPos = Item(0).item.dwSubDirPos;
     OnDialog([&](HWND hDlg) {
-        EXPECT_EQ(WindowTitle(hDlg), "");
+        EXPECT_EQ(WindowText(hDlg), "");
         for (WORD wId : {IDC_ITEMPROGRAM, IDC_ITEMPARAMS, IDC_ITEMDIR, IDC_ASKFILE, IDC_ITEMFILES, IDC_ITEMPROMPT})
             EXPECT_EQ(GetDlgItem(hDlg, wId), 0) << "no program field " << wId;
-        EXPECT_EQ(Text(hDlg, IDC_MENUTITLE), "Old Title");
+        EXPECT_EQ(DlgText(hDlg, IDC_MENUTITLE), "Old Title");
         SetDlgItemText(hDlg, IDC_ITEMNAME, "Tools");
         SetDlgItemText(hDlg, IDC_MENUTITLE, "New Title");
         PostClick(hDlg, IDOK);
@@ -243,6 +233,16 @@ TEST_F(ItemDialogs, AFolderItemStoresNoProgramFieldsAndItsMenuTitleTitlesItsFold
     EXPECT_EQ(DWORD{s.item.dwFlags}, ITEM_FOLDER);
     EXPECT_EQ(DWORD{s.item.dwSubDirPos}, dwSubDirPos) << "its first four bytes stay the sub-folder's place";
     EXPECT_EQ(s.item.wPrompt | s.item.wFiles | s.item.wDirectory, 0);
+    // Ok again with the title as it is: its folder's strings stay as they are.
+    const auto subStrings = [] {
+        FolderLock dir(hCurDir);
+        FolderLock sub(dir->entries[0].hSubDir);
+        return std::string(sub.Strings(), sub->wSSSize);
+    };
+    const std::string before = subStrings();
+    OnDialog([&](HWND hDlg) { PostClick(hDlg, IDOK); });
+    Edit(0);
+    EXPECT_EQ(subStrings(), before);
     // The folder opens under its new title.
     Key(VK_RETURN);
     ASSERT_EQ(wTitleLevels, 2);
@@ -338,7 +338,7 @@ TEST_F(ItemDialogs, EditOnTheDefaultIconStartsFromTheBuiltInOneAndItsCancelKeeps
     StartOn(kTwo);
     OnDialog([&](HWND hDlg) { PostClick(hDlg, IDC_EDITICON); });
     OnDialog([&](HWND hIconDlg) {
-        EXPECT_EQ(WindowTitle(hIconDlg), "Icon Editor");
+        EXPECT_EQ(WindowText(hIconDlg), "Icon Editor");
         EXPECT_EQ(BitsOf(IconBytes(hTempEditIcon).data()), BitsOf(abProgramIconBlock));
         PostClick(hIconDlg, IDCANCEL);
     });
@@ -378,8 +378,8 @@ TEST_F(ItemDialogs, HelpTextKeepsItsParagraphsAndTheWrappedLinesBreaks) {
     // of it dropped by the item dialog's Cancel.
     OnDialog([&](HWND hDlg) { PostClick(hDlg, IDC_HELPSCREEN); });
     OnDialog([&](HWND hHelp) {
-        EXPECT_EQ(WindowTitle(hHelp), "Help Screen Editor");
-        EXPECT_EQ(Text(hHelp, IDC_HELPTEXT), "Old help");
+        EXPECT_EQ(WindowText(hHelp), "Help Screen Editor");
+        EXPECT_EQ(DlgText(hHelp, IDC_HELPTEXT), "Old help");
         EXPECT_EQ(GetFocus(), GetDlgItem(hHelp, IDC_HELPTEXT));
         PostClick(hHelp, IDC_CLEAR);
         QueueType(first);
@@ -387,12 +387,12 @@ TEST_F(ItemDialogs, HelpTextKeepsItsParagraphsAndTheWrappedLinesBreaks) {
         QueueType("Second");
     });
     OnDialog([&](HWND hHelp) {
-        EXPECT_EQ(Text(hHelp, IDC_HELPTEXT), first + "\r\nSecond");
+        EXPECT_EQ(DlgText(hHelp, IDC_HELPTEXT), first + "\r\nSecond");
         PostClick(hHelp, IDC_HELPOK);
     });
     OnDialog([&](HWND hDlg) { PostClick(hDlg, IDC_HELPSCREEN); });
     OnDialog([&](HWND hHelp) {
-        EXPECT_EQ(Text(hHelp, IDC_HELPTEXT), first + "\r\nSecond") << "the text of this dialog, line breaks out";
+        EXPECT_EQ(DlgText(hHelp, IDC_HELPTEXT), first + "\r\nSecond") << "the text of this dialog, line breaks out";
         PostClick(hHelp, IDC_HELPOK);
     });
     OnDialog([&](HWND hDlg) { PostClick(hDlg, IDCANCEL); });
@@ -417,7 +417,7 @@ TEST_F(ItemDialogs, HelpTextKeepsItsParagraphsAndTheWrappedLinesBreaks) {
     // The stored text opens without the soft breaks and wraps anew.
     OnDialog([&](HWND hDlg) { PostClick(hDlg, IDC_HELPSCREEN); });
     OnDialog([&](HWND hHelp) {
-        EXPECT_EQ(Text(hHelp, IDC_HELPTEXT), first + "\r\nSecond");
+        EXPECT_EQ(DlgText(hHelp, IDC_HELPTEXT), first + "\r\nSecond");
         PostClick(hHelp, IDCANCEL);
     });
     OnDialog([&](HWND hDlg) { PostClick(hDlg, IDCANCEL); });
@@ -533,12 +533,7 @@ TEST_F(ItemDialogs, ShortOfMemoryTheDialogEndsAsCancelledAndLeavesNothingBehind)
     static const FolderDef top = {
         "Top", {WithIcon(With(Program("Coloured", 'C'), &ItemDef::help, "Old"), RGB(255, 0, 0))}};
     StartOn(top);
-    auto globals = [] {
-        std::size_t n = 0;
-        for (const auto& b : qel::mem::LiveBlocks())
-            if (!b.local && !b.resource) ++n;
-        return n;
-    };
+    const auto globals = editortest::GlobalBlocks;
     const auto icon = OwnIcon(0);
     int failures = 0;
     for (unsigned nth = 1; nth <= 8; ++nth) {
@@ -548,7 +543,7 @@ TEST_F(ItemDialogs, ShortOfMemoryTheDialogEndsAsCancelledAndLeavesNothingBehind)
         // the opening on fails. The dialogs go as far as they get.
         bool fHelped = false;
         const editortest::DialogStep driver = [&](HWND hDlg) {
-            if (WindowTitle(hDlg) == "Help Screen Editor") {
+            if (WindowText(hDlg) == "Help Screen Editor") {
                 SetDlgItemText(hDlg, IDC_HELPTEXT, "New");
                 PostClick(hDlg, IDC_HELPOK);
             } else if (!fHelped) {

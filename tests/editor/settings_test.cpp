@@ -26,15 +26,11 @@
 
 namespace {
 
+using editortest::DlgText;
 using editortest::EditorTest;
+using editortest::WindowText;
 using editortest::Range;
 using Texts = std::vector<std::string>;
-
-std::string Text(HWND h, WORD wId) {
-    char sz[200];
-    GetDlgItemText(h, wId, sz, sizeof sz);
-    return sz;
-}
 
 std::string TitleOf(HANDLE hNode) {
     auto* node = reinterpret_cast<TitleNode*>(LocalLock(hNode));
@@ -99,7 +95,7 @@ TEST_F(MenuSettings, ALongerTopTitleGrowsItsTitleNodeAndOkWithoutChangesKeepsThe
     }();
     const std::string title(TOPTITLE_MAX, 'T');
     Settings({[&](HWND hDlg) {
-        EXPECT_EQ(Text(hDlg, IDC_TOPTITLE), "Top");
+        EXPECT_EQ(DlgText(hDlg, IDC_TOPTITLE), "Top");
         SetDlgItemText(hDlg, IDC_TOPTITLE, (title + "cut").c_str());  // the field takes 79
         PostClick(hDlg, IDOK);
     }});
@@ -135,10 +131,10 @@ TEST_F(MenuSettings, TheCaptionAndBothPasswordsAreSetAndRemoved) {
     ASSERT_STREQ(sz, "Tessmar  -  Caption");
     const std::string k14 = "fourteen chars";
     Settings({[&](HWND hDlg) {
-        EXPECT_EQ(Text(hDlg, IDC_CAPTION), "Caption");
+        EXPECT_EQ(DlgText(hDlg, IDC_CAPTION), "Caption");
         for (WORD wId : {IDC_SHELLPW, IDC_EDITORPW}) {
             EXPECT_TRUE(GetWindowLong(GetDlgItem(hDlg, wId), GWL_STYLE) & ES_PASSWORD) << wId;
-            EXPECT_EQ(Text(hDlg, wId), "") << wId;
+            EXPECT_EQ(DlgText(hDlg, wId), "") << wId;
         }
         SetDlgItemText(hDlg, IDC_CAPTION, std::string(60, 'c').c_str());
         SetDlgItemText(hDlg, IDC_SHELLPW, "corvane");
@@ -159,8 +155,8 @@ TEST_F(MenuSettings, TheCaptionAndBothPasswordsAreSetAndRemoved) {
     HWND hKept = 0;
     Settings({[&](HWND hDlg) {
                   hKept = hDlg;
-                  EXPECT_EQ(Text(hDlg, IDC_SHELLPW), "corvane");
-                  EXPECT_EQ(Text(hDlg, IDC_EDITORPW), k14);
+                  EXPECT_EQ(DlgText(hDlg, IDC_SHELLPW), "corvane");
+                  EXPECT_EQ(DlgText(hDlg, IDC_EDITORPW), k14);
                   SetDlgItemText(hDlg, IDC_CAPTION, "");
                   SetDlgItemText(hDlg, IDC_SHELLPW, "");
                   SetDlgItemText(hDlg, IDC_EDITORPW, "\xA5");

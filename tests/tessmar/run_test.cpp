@@ -63,6 +63,10 @@ protected:
         return shellrun::RunShell(program, dir_, dir_, script, args, "QEL_DRIVE_C='" + dir_ + "'");
     }
     std::string Shot(const std::string& name) const { return std::string(SHOTS_DIR) + "/" + name; }
+    // The script's lines that save the menu as C:\NAME with File Save....
+    static std::string SaveAs(const std::string& name) {
+        return "key alt+F DOWN DOWN RETURN\ntype C:\\" + name + "\nkey RETURN\nwait 100\n";
+    }
     std::string Tool(const std::string& args) const {
         std::string out;
         FILE* p = popen((std::string("'") + CORVANE_CFG + "' " + args + " 2>&1").c_str(), "r");
@@ -141,11 +145,7 @@ TEST_F(TessmarRun, AMenuBuiltFromNothingSavesAndRunsInTheShell) {
                             "screenshot " + Shot("tessmar-built-pasted.png") + "\n"
                             "key BACK\n"
                             "wait 100\n"
-                            "key alt+F DOWN DOWN RETURN\n"
-                            "type C:\\BUILT\n"
-                            "key RETURN\n"
-                            "wait 100\n"
-                            "dump\n",
+                            + SaveAs("BUILT") + "dump\n",
                             "");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(LinesWith(r.out, "#32770").empty()) << "no dialog or message left open:\n" << r.out;
@@ -154,9 +154,7 @@ TEST_F(TessmarRun, AMenuBuiltFromNothingSavesAndRunsInTheShell) {
                         "  [ ] \"\"  (folder)\n"
                         "      Folder \"\", 1 items\n"
                         "        [ ] \"\"  (folder)\n"
-                        // Its dialog's Ok appended its (empty) title; nothing
-                        // has packed its strings since.
-                        "            Folder \"\", 0 items (string space kept as stored)\n"
+                        "            Folder \"\", 0 items\n"
                         "  [ ] \"\"  (folder)\n"
                         "      Folder \"\", 2 items\n"
                         "        [ ] \"\"  (program)\n"
@@ -183,11 +181,7 @@ TEST_F(TessmarRun, AMenuBuiltFromNothingSavesAndRunsInTheShell) {
 TEST_F(TessmarRun, ANewMenuSavedAtOnceOpensInTheShell) {
     const RunResult r = Run(TESSMAR_BIN,
                             "wait 200\n"
-                            "key alt+F DOWN DOWN RETURN\n"
-                            "type C:\\FIRST\n"
-                            "key RETURN\n"
-                            "wait 100\n"
-                            "dump\n",
+                            + SaveAs("FIRST") + "dump\n",
                             "");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(ReadFile(dir_ + "/FIRST.CFG").size(), 182u) << r.out;
@@ -320,11 +314,7 @@ TEST_F(TessmarRun, EveryFieldEditedInTheDialogsIsSavedReopensAndShowsInTheShell)
                             "click @#1 5 5\n"
                             "wait 100\n"
                             "screenshot " + Shot("tessmar-edited.png") + "\n"
-                            "key alt+F DOWN DOWN RETURN\n"
-                            "type C:\\ALL\n"
-                            "key RETURN\n"
-                            "wait 100\n"
-                            "dump\n",
+                            + SaveAs("ALL") + "dump\n",
                             "");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(LinesWith(r.out, "#32770").empty()) << "no dialog or message left open:\n" << r.out;
