@@ -78,7 +78,7 @@ void OpenSettings(HWND hDlg) {
     Check(hDlg, IDC_INITIALZOOM, GS_INITIALZOOM);
     Check(hDlg, IDC_AUTOZOOM, GS_AUTOZOOM);
     wChosenSize = CfgGlobals.wTextSize;
-    if (wChosenSize <= TEXT_SMALL) CheckRadioButton(hDlg, IDC_MEDIUM, IDC_SMALL, IDC_MEDIUM + wChosenSize);
+    if (wChosenSize <= TEXT_SMALL) CheckRadioButton(hDlg, IDC_TEXTMEDIUM, IDC_TEXTSMALL, IDC_TEXTMEDIUM + wChosenSize);
     if (PopupShown()) {
         Check(hDlg, IDC_POPUP, GS_POPUP);
     } else {
@@ -151,21 +151,6 @@ int TakeTitle(HWND hDlg) {
     return 0;
 }
 
-void SetClock(BOOL fOn) {
-    if (fOn == ((CfgGlobals.dwFlags & GS_DATETIME) != 0)) return;
-    if (fOn) {
-        CfgGlobals.dwFlags |= GS_DATETIME;
-        GetClockTime(&ctNow);
-    } else {
-        CfgGlobals.dwFlags &= ~GS_DATETIME;
-    }
-    if (hwndMain) InvalidateRect(hwndMain, nullptr, TRUE);
-    RecalcSpacing();
-    if (!hwndMain) return;
-    if (fOn) SetTimer(hwndMain, TIMER_CLOCK, 1000, nullptr);
-    else KillTimer(hwndMain, TIMER_CLOCK);
-}
-
 void SetFlag(DWORD dwFlag, BOOL fOn) {
     if (fOn) CfgGlobals.dwFlags |= dwFlag;
     else CfgGlobals.dwFlags &= ~dwFlag;
@@ -178,7 +163,7 @@ void TakeSettings(HWND hDlg) {
     case -2: EndDialog(hDlg, 0); return;
     default: break;
     }
-    SetClock(Checked(hDlg, IDC_DATETIME));
+    SetClockLine(Checked(hDlg, IDC_DATETIME));
     SetFlag(GS_SCREENSAVER, Checked(hDlg, IDC_SAVER));
     if (Checked(hDlg, IDC_SHOWICONS) != ((CfgGlobals.dwFlags & GS_SHOWICONS) != 0)) {
         CfgGlobals.dwFlags ^= GS_SHOWICONS;
@@ -238,11 +223,11 @@ BOOL DLGGLOBALS(HWND hDlg, WORD message, WORD wParam, LONG) {
         return FALSE;
     case WM_COMMAND:
         switch (wParam) {
-        case IDC_MEDIUM:
-        case IDC_LARGE:
-        case IDC_SMALL:
-            CheckRadioButton(hDlg, IDC_MEDIUM, IDC_SMALL, wParam);
-            wChosenSize = static_cast<WORD>(wParam - IDC_MEDIUM);
+        case IDC_TEXTMEDIUM:
+        case IDC_TEXTLARGE:
+        case IDC_TEXTSMALL:
+            CheckRadioButton(hDlg, IDC_TEXTMEDIUM, IDC_TEXTSMALL, wParam);
+            wChosenSize = static_cast<WORD>(wParam - IDC_TEXTMEDIUM);
             return TRUE;
         case IDC_POPUPSIZE:
             DialogBox(hInst, MAKEINTRESOURCE(DLG_POPUPSIZE), hDlg, DLGSIZE);

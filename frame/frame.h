@@ -223,6 +223,9 @@ int FormatClockDate(const ClockTime& ct, const IntlSettings& in, LPCSTR szWeekda
 int FormatClockTime(const ClockTime& ct, const IntlSettings& in, LPSTR szOut);
 // Start-up preparation of the clock: first tick repaints the whole line.
 void ResetClock();
+// The clock line on or off (GS_DATETIME): a new reading, the main window
+// repainted, the rows spaced anew, and timer 5 started or stopped.
+void SetClockLine(BOOL fOn);
 
 // ---- Fonts --------------------------------------------------------------------
 

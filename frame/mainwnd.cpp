@@ -81,6 +81,21 @@ void ResetClock() {
     GetClockTime(&ctNow);
 }
 
+void SetClockLine(BOOL fOn) {
+    if (fOn == ((CfgGlobals.dwFlags & GS_DATETIME) != 0)) return;
+    if (fOn) {
+        CfgGlobals.dwFlags |= GS_DATETIME;
+        GetClockTime(&ctNow);  // the time shows at once, not after the next second
+    } else {
+        CfgGlobals.dwFlags &= ~GS_DATETIME;
+    }
+    if (!hwndMain) return;
+    InvalidateRect(hwndMain, nullptr, TRUE);
+    RecalcSpacing();
+    if (fOn) SetTimer(hwndMain, TIMER_CLOCK, 1000, nullptr);
+    else KillTimer(hwndMain, TIMER_CLOCK);
+}
+
 void PaintFrame(HWND hwnd, HDC hdc) {
     if (fStarting) return;
     RECT rc;

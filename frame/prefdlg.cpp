@@ -19,19 +19,7 @@ void SetFlag(DWORD dwFlag, BOOL fOn) {
 }
 
 void ApplyPreferences(HWND hDlg) {
-    const BOOL fClock = IsDlgButtonChecked(hDlg, IDC_DATETIME) != 0;
-    if (fClock && !(CfgGlobals.dwFlags & GS_DATETIME)) {
-        CfgGlobals.dwFlags |= GS_DATETIME;
-        GetClockTime(&ctNow);  // the time shows at once, not after the next second
-        InvalidateRect(hwndMain, nullptr, TRUE);
-        RecalcSpacing();
-        SetTimer(hwndMain, TIMER_CLOCK, 1000, nullptr);
-    } else if (!fClock && (CfgGlobals.dwFlags & GS_DATETIME)) {
-        CfgGlobals.dwFlags &= ~GS_DATETIME;
-        InvalidateRect(hwndMain, nullptr, TRUE);
-        RecalcSpacing();
-        KillTimer(hwndMain, TIMER_CLOCK);
-    }
+    SetClockLine(IsDlgButtonChecked(hDlg, IDC_DATETIME) != 0);
     SetFlag(GS_SCREENSAVER, IsDlgButtonChecked(hDlg, IDC_SCREENSAVER) != 0);
     SetFlag(GS_SHOWICONS, IsDlgButtonChecked(hDlg, IDC_SHOWICONS) != 0);
     RecalcRowHeight();

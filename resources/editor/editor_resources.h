@@ -11,6 +11,7 @@
 #include "platform/user/cursor.h"
 #include "platform/user/dialog/template.h"
 #include "platform/user/menu/template.h"
+#include "resources/frame/frame_resources.h"
 
 // Menu commands.
 constexpr WORD IDM_CUT = 1025;
@@ -78,17 +79,14 @@ constexpr WORD IDC_ICONGRID = 56;
 constexpr WORD IDC_RESET = 81;  // also in dialog 23
 
 // Dialog 20, the menu settings, and 23, the pop-up window's rectangle.
+// "Date and Time" (16), "Show Icons" (18) and the text sizes (110 + the
+// size) have the ids of the shell's Preferences (frame_resources.h).
 constexpr WORD DLG_GLOBALS = 20;
-constexpr WORD IDC_DATETIME = 16;
 constexpr WORD IDC_SAVER = 59;
-constexpr WORD IDC_SHOWICONS = 18;
 constexpr WORD IDC_INITIALZOOM = 63;
 constexpr WORD IDC_AUTOZOOM = 64;
 constexpr WORD IDC_POPUP = 61;
 constexpr WORD IDC_POPUPSIZE = 62;
-constexpr WORD IDC_MEDIUM = 110;  // 110 + the text size
-constexpr WORD IDC_LARGE = 111;
-constexpr WORD IDC_SMALL = 112;
 constexpr WORD IDC_SHELLPWLABEL = 31;
 constexpr WORD IDC_SHELLPW = 72;
 constexpr WORD IDC_EDITORPW = 73;

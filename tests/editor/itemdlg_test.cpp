@@ -87,6 +87,9 @@ protected:
     }
     // The pixels of a control as the screen shows them.
     std::vector<std::uint32_t> Pixels(HWND hCtl) {
+        UpdateWindow(GetParent(hCtl));
+        UpdateWindow(hCtl);
+        GdiFlush();  // drawn is not yet shown until the queue is empty
         RECT rc;
         GetWindowRect(hCtl, &rc);
         const qel::Surface s = backend->Composite();

@@ -187,13 +187,13 @@ TEST_F(MenuSettings, TheFlagsFollowTheBoxesAndTheClockStartsAndStopsItsTimer) {
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(hDlg, IDC_POPUP)));
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(hDlg, IDC_POPUPSIZE)));
         EXPECT_EQ(GetFocus(), GetDlgItem(hDlg, IDC_DATETIME));
-        EXPECT_TRUE(IsDlgButtonChecked(hDlg, IDC_MEDIUM));
+        EXPECT_TRUE(IsDlgButtonChecked(hDlg, IDC_TEXTMEDIUM));
         CheckDlgButton(hDlg, IDC_DATETIME, 0);
         CheckDlgButton(hDlg, IDC_SHOWICONS, 0);
         CheckDlgButton(hDlg, IDC_SAVER, 1);
         CheckDlgButton(hDlg, IDC_AUTOZOOM, 1);
-        PostClick(hDlg, IDC_SMALL);
-        PostClick(hDlg, IDC_LARGE);
+        PostClick(hDlg, IDC_TEXTSMALL);
+        PostClick(hDlg, IDC_TEXTLARGE);
         PostClick(hDlg, IDOK);
     }});
     EXPECT_EQ(DWORD{CfgGlobals.dwFlags}, GS_SCREENSAVER | GS_AUTOZOOM | GS_POPUP) << "the pop-up flag as it was";
@@ -201,7 +201,7 @@ TEST_F(MenuSettings, TheFlagsFollowTheBoxesAndTheClockStartsAndStopsItsTimer) {
     EXPECT_EQ(WORD{CfgGlobals.wTextSize}, TEXT_LARGE);
     EXPECT_NE(wRowHeight, wRowsWithIcons);
     Settings({[&](HWND hDlg) {
-        EXPECT_TRUE(IsDlgButtonChecked(hDlg, IDC_LARGE));
+        EXPECT_TRUE(IsDlgButtonChecked(hDlg, IDC_TEXTLARGE));
         CheckDlgButton(hDlg, IDC_DATETIME, 1);
         PostClick(hDlg, IDOK);
     }});
