@@ -264,6 +264,9 @@ void X11Backend::PresentCanvas(::Window xw, Canvas& c, const Surface& s, const s
 
 void X11Backend::AwaitImage(Image& img) {
     if (img.pending <= 0) return;
+    // A put still out: after a round trip every put of ours has been done
+    // and said so (one the server refused says nothing at all, so waiting
+    // for its word could last for ever). Their words are taken from the queue.
     struct Want {
         int type;
         ShmSeg seg;
@@ -272,11 +275,11 @@ void X11Backend::AwaitImage(Image& img) {
         auto* w = reinterpret_cast<Want*>(p);
         return e->type == w->type && reinterpret_cast<XShmCompletionEvent*>(e)->shmseg == w->seg;
     };
-    while (img.pending > 0) {
-        XEvent e;
-        XIfEvent(dpy_, &e, match, reinterpret_cast<XPointer>(&want));
-        --img.pending;
+    XSync(dpy_, False);
+    XEvent e;
+    while (XCheckIfEvent(dpy_, &e, match, reinterpret_cast<XPointer>(&want))) {
     }
+    img.pending = 0;
 }
 
 void X11Backend::ImageDone(const XEvent& e) {
