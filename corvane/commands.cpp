@@ -1,15 +1,17 @@
 // The shell's menu commands.
 #include "corvane/program.h"
 #include "itemlist/helpdlg.h"
+#include "launch/runload.h"
 #include "resources/corvane/corvane_resources.h"
+
+static_assert(IDM_RUN == CMD_RUN && IDM_LOAD == CMD_LOAD, "the Run and Load dialog tells them apart by number");
 
 WORD ShellCommand(HWND hwnd, WORD wCmd) {
     wMenuCommand = wCmd;
     switch (wCmd) {
     case IDM_RUN:
     case IDM_LOAD:
-        // The Run and Load dialogs and the start of the commands typed
-        // come with program lookup (launch/).
+        RunLoadFile(hwnd);
         break;
     case IDM_HELP:
         ShowHelp(hwnd);

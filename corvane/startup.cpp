@@ -4,6 +4,7 @@
 #include "frame/frame.h"
 #include "itemlist/itemlist.h"
 #include "launch/launch.h"
+#include "launch/runload.h"
 #include "platform/kernel/diag.h"
 #include "platform/kernel/resource.h"
 #include "platform/kernel/strings.h"
@@ -38,6 +39,7 @@ BOOL ShellStart(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, i
     if (!FrameStartup(hInstance, kShellFrame)) return FALSE;
     ItemListStartup(hInstance, kShellList);
     LaunchStartup(hInstance);
+    RunLoadStartup(hInstance);
     if (wWinVersion >= 2) fMinimizeOnRun = ReadMinimizeSetting();
 
     // The configuration file: a name too long to be held opens nothing,

@@ -1,6 +1,6 @@
 // The launch's messages to the user: a string of the table formatted with
 // one text, owned by the window with the focus, captioned like the main
-// window.
+// window (or as the caller says).
 #include "launch/launch_internal.h"
 #include "frame/frame.h"
 #include "platform/kernel/resource.h"
@@ -15,6 +15,12 @@ void MainCaption(LPSTR lpOut, int cbOut) {
 }
 
 void LaunchMessage(WORD wString, LPCSTR lpArg, WORD wStyle) {
+    char szCaption[80];
+    MainCaption(szCaption, sizeof szCaption);
+    LaunchMessageCaptioned(wString, lpArg, wStyle, szCaption);
+}
+
+void LaunchMessageCaptioned(WORD wString, LPCSTR lpArg, WORD wStyle, LPCSTR lpCaption) {
     char szFormat[128];
     LoadString(hInst, wString, szFormat, sizeof szFormat);
     // The table's texts say "%Fs" (a far text); the formatter takes it as "%s".
@@ -33,9 +39,7 @@ void LaunchMessage(WORD wString, LPCSTR lpArg, WORD wStyle) {
     char szArg[100];
     lstrcpyn(szArg, lpArg ? lpArg : "", sizeof szArg);
     wsprintf(szText, szPlain, szArg);
-    char szCaption[80];
-    MainCaption(szCaption, sizeof szCaption);
-    MessageBox(GetFocus(), szText, szCaption, wStyle);
+    MessageBox(GetFocus(), szText, lpCaption, wStyle);
 }
 
 void LaunchLockError(LPCSTR lpText) {

@@ -5,6 +5,7 @@
 #include "launch/launch_internal.h"
 #include "platform/dos/dos.h"
 #include "platform/kernel/strings.h"
+#include "platform/user/cursor.h"
 #include "platform/user/message.h"
 #include "platform/user/window.h"
 
@@ -44,8 +45,10 @@ WORD StartProgram(LPCSTR lpProgram, LPCSTR lpTail, WORD wShow) {
     block.lpShowBlock = static_cast<DWORD>(FarPtr(&show));
     block.dwReserved = 0;
 
-    BeginWait();
+    // The wait cursor, then the arrow: not BeginWait and EndWait, which the
+    // Run and Load commands hold around all their starts.
+    SetCursor(hcurWait);
     const WORD wError = DosLoadExec(lpProgram, &block);
-    EndWait();
+    SetCursor(LoadCursor(0, IDC_ARROW));
     return wError;
 }

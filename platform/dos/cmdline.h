@@ -28,7 +28,12 @@ std::vector<std::string> SplitCommandTail(const std::string& tail);
 // directory). Switches ("/P", "-v") and words that name nothing stay as
 // written.
 std::string HostArgument(const std::string& word);
+// The same for a program that runs in the host directory runDir rather
+// than in the current one (a PIF's directory): a relative name comes out
+// relative to runDir, so it still leads to the file the DOS name meant.
+std::string HostArgument(const std::string& word, const std::string& runDir);
 // The arguments DosExec gives a program: SplitCommandTail, each word
-// through HostArgument.
+// through HostArgument (relative to runDir when given).
 std::vector<std::string> HostArguments(const std::string& tail);
+std::vector<std::string> HostArguments(const std::string& tail, const std::string& runDir);
 }  // namespace qel::dos

@@ -85,6 +85,11 @@ WORD DosSameFile(LPCSTR pathA, LPCSTR pathB, BOOL* same);
 // read-only attribute shows (who else may read or run it). 0, 2/3 when
 // either is missing, 19 for a write-protected drive, 5 when refused.
 WORD DosCopyFileMode(LPCSTR from, LPCSTR to);
+// Whether the host would run the file as a program (an ordinary file this
+// process may execute; links followed): 0, 2/3 when it is missing (also
+// for wildcards), 5 when it is not executable or no ordinary file. A
+// program without extension tells itself apart from a document only so.
+WORD DosCanExecute(LPCSTR path);
 
 // Saving over a file in one step (replace.cpp). DosCreateReplacement makes
 // a new empty file beside `target` (in the directory of the file a link at
@@ -206,7 +211,11 @@ LPCSTR DosGetEnv(LPCSTR name);
 // .EXE and .BAT. tail is split at blanks, double quotes grouping, and
 // passed as the program's arguments without any shell in between; a .BAT
 // file runs through /bin/sh. The program's working directory is the DOS
-// current directory. show is passed to the program-started hook (drives.h).
+// current directory. A .PIF is a text file of Key=value lines naming the
+// program to start (Program=, not another PIF), its Parameters= (put before
+// the tail) and its Directory= (its working directory); a PIF that is not
+// of that form answers 11. show is passed to the program-started hook
+// (drives.h).
 // Answers 0, or 2 not found, 3 path not found, 5 access denied, 8 memory,
 // 11 invalid format, 15/21 drive errors.
 WORD DosExec(LPCSTR program, LPCSTR tail, WORD show);

@@ -69,6 +69,18 @@ WORD Resolve(const std::string& dosPath, Resolved& out);
 // Points into environ; valid until the environment changes.
 std::vector<char*> ChildEnvironment();
 
+// A program information file (pif.cpp): text lines "Key=value" with the
+// keys Program (required: the DOS name of the program, resolved as DosExec
+// resolves one), Parameters (put before the tail the start is given) and
+// Directory (the DOS directory it runs in; default the current one), keys
+// without regard to case, blank lines and lines starting with ";" or "#"
+// ignored. Answers 0, or 11 (invalid format) with reason naming the line
+// that is wrong, 5 for what is no ordinary file; at most 4096 bytes.
+struct PifInfo {
+    std::string program, parameters, directory;
+};
+WORD ReadPif(const std::string& hostPath, PifInfo& out, std::string& reason);
+
 // Invalidates the cached environment block.
 void EnvironmentChanged();
 // Search states of find first/next.

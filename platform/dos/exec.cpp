@@ -72,13 +72,15 @@ bool HasExtension(const std::string& full) {
     return full.find('.', cut == std::string::npos ? 0 : cut) != std::string::npos;
 }
 
-bool EndsWithBat(const std::string& full) {
-    return full.size() >= 4 && Upper(full.substr(full.size() - 4)) == ".BAT";
+bool EndsWith(const std::string& full, const char* ext) {
+    return full.size() >= 4 && Upper(full.substr(full.size() - 4)) == ext;
 }
 
 struct Program {
     std::string host;
     bool batch = false;
+    std::string runDir;      // host directory it runs in ("" the current one)
+    std::string parameters;  // a PIF's, before the tail
 };
 
 qel::dos::ExecFailure gLastFailure;
@@ -88,7 +90,30 @@ WORD Fail(WORD err, std::string host, std::string reason) {
     return err;
 }
 
-WORD Locate(LPCSTR program, Program& out) {
+WORD Locate(LPCSTR program, Program& out, bool viaPif = false);
+
+// A PIF found: the program it names, with its parameters and directory.
+WORD LocatePif(const Resolved& found, Program& out) {
+    PifInfo pif;
+    std::string why;
+    if (WORD err = ReadPif(found.host, pif, why)) return Fail(err, found.host, "not a usable PIF: " + why);
+    if (WORD err = Locate(pif.program.c_str(), out, true)) {
+        gLastFailure.reason = "the program of PIF " + found.host + ": " + gLastFailure.reason;
+        return err;
+    }
+    if (!pif.directory.empty()) {
+        Resolved dir;
+        const WORD err = Resolve(pif.directory, dir);
+        if (err || !dir.exists || !(HostAttributes(dir.host) & FA_DIREC))
+            return Fail(err ? err : DOSERR_PATH_NOT_FOUND, dir.host,
+                        "the directory of PIF " + found.host + " (" + pif.directory + ") is not there");
+        out.runDir = dir.host;
+    }
+    out.parameters = pif.parameters;
+    return 0;
+}
+
+WORD Locate(LPCSTR program, Program& out, bool viaPif) {
     if (!program || !*program) return Fail(DOSERR_FILE_NOT_FOUND, "", "no program name");
     Resolved r;
     if (WORD err = Resolve(program, r)) return Fail(err, "", qel::dos::ErrorText(err));
@@ -117,8 +142,12 @@ WORD Locate(LPCSTR program, Program& out) {
         return Fail(ErrnoToDos(e, found.drive), found.host, std::strerror(e));
     }
     if (S_ISDIR(st.st_mode)) return Fail(DOSERR_ACCESS_DENIED, found.host, "is a directory");
+    if (EndsWith(found.full, ".PIF")) {
+        if (viaPif) return Fail(DOSERR_INVALID_FORMAT, found.host, "a PIF cannot start another PIF");
+        return LocatePif(found, out);
+    }
     out.host = found.host;
-    out.batch = EndsWithBat(found.full);
+    out.batch = EndsWith(found.full, ".BAT");
     if (!out.batch && ::access(found.host.c_str(), X_OK) != 0)
         return Fail(DOSERR_ACCESS_DENIED, found.host, "not executable");
     return 0;
@@ -126,21 +155,24 @@ WORD Locate(LPCSTR program, Program& out) {
 
 // Spawns without a shell; the working directory is the DOS current one.
 WORD Spawn(const Program& prog, LPCSTR tail, pid_t& pid, std::optional<WORD> show = std::nullopt) {
-    std::vector<std::string> args;
-    if (prog.batch) args.push_back("/bin/sh");
-    args.push_back(prog.host);
-    for (auto& a : qel::dos::HostArguments(tail ? tail : "")) args.push_back(std::move(a));
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    std::string cwd;
-    {
+    std::string cwd = prog.runDir;
+    if (cwd.empty()) {
         Table& t = table();
         std::string dos = JoinDos(t.current, {}) + t.drives[t.current].drive.currentDir;
         Resolved r;
         if (Resolve(dos, r) == 0 && r.exists) cwd = r.host;
     }
+    std::string text = prog.parameters;
+    if (tail && *tail) text += (text.empty() ? "" : " ") + std::string(tail);
+
+    std::vector<std::string> args;
+    if (prog.batch) args.push_back("/bin/sh");
+    args.push_back(prog.host);
+    // File names in the tail as seen from where the program runs.
+    for (auto& a : qel::dos::HostArguments(text, cwd)) args.push_back(std::move(a));
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attr;
     posix_spawn_file_actions_init(&actions);

@@ -1,12 +1,13 @@
 // What the host knows of a file that its DOS name does not show: which file
-// a name leads to (one file may be reached under several names), and its
-// permission bits.
+// a name leads to (one file may be reached under several names), its
+// permission bits, and whether it would run.
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_internal.h"
 
 #include <cerrno>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qel::dos::detail;
 
@@ -46,4 +47,14 @@ WORD DosCopyFileMode(LPCSTR from, LPCSTR to) {
     if (::stat(a.host.c_str(), &st) != 0) return ErrnoToDos(errno, a.drive);
     if (::chmod(b.host.c_str(), st.st_mode & 07777) != 0) return ErrnoToDos(errno, b.drive);
     return 0;
+}
+
+WORD DosCanExecute(LPCSTR path) {
+    Resolved r;
+    if (WORD err = ResolveExisting(path, r)) return err;
+    struct stat st{};
+    if (::stat(r.host.c_str(), &st) != 0) return ErrnoToDos(errno, r.drive);
+    // Only an ordinary file runs; a directory or device never does.
+    if (!S_ISREG(st.st_mode)) return DOSERR_ACCESS_DENIED;
+    return ::access(r.host.c_str(), X_OK) == 0 ? 0 : DOSERR_ACCESS_DENIED;
 }

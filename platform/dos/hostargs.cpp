@@ -41,19 +41,22 @@ bool IsAbsoluteDos(const std::string& w) {
 
 namespace qel::dos {
 
-std::string HostArgument(const std::string& word) {
+std::string HostArgument(const std::string& word) { return HostArgument(word, HostCurrentDir()); }
+
+std::string HostArgument(const std::string& word, const std::string& runDir) {
     // Switches ("/P", "-v") and the empty word are never names.
     if (word.empty() || word[0] == '/' || word[0] == '-') return word;
     Resolved r;
     if (Resolve(word, r) != 0 || !r.exists) return word;
     if (IsAbsoluteDos(word)) return r.host;
-    const std::string cwd = HostCurrentDir();
-    return cwd.empty() ? r.host : RelativeTo(cwd, r.host);
+    return runDir.empty() ? r.host : RelativeTo(runDir, r.host);
 }
 
-std::vector<std::string> HostArguments(const std::string& tail) {
+std::vector<std::string> HostArguments(const std::string& tail) { return HostArguments(tail, HostCurrentDir()); }
+
+std::vector<std::string> HostArguments(const std::string& tail, const std::string& runDir) {
     std::vector<std::string> out = SplitCommandTail(tail);
-    for (std::string& w : out) w = HostArgument(w);
+    for (std::string& w : out) w = HostArgument(w, runDir);
     return out;
 }
 

@@ -15,6 +15,7 @@
 #include "resources/frame/frame_resources.h"
 #include "resources/itemlist/itemlist_resources.h"
 #include "resources/launch/launch_resources.h"
+#include "resources/launch/runload_resources.h"
 #include "resources/store/store_resources.h"
 #include "tests/about/program_about.h"
 #include "tests/frame/program_resources.h"
@@ -27,7 +28,7 @@ TEST(ShellResources, TheProgramSuppliesWhatTheFrameLoadsByItsNames) {
 
 TEST(ShellResources, NoTwoTablesGiveOneStringNumberTwoTexts) {
     programresources::ExpectNoStringClashes(
-        {StoreStrings(), FrameStrings(), ItemListStrings(), LaunchStrings(), CorvaneStrings()});
+        {StoreStrings(), FrameStrings(), ItemListStrings(), LaunchStrings(), RunLoadStrings(), CorvaneStrings()});
 }
 
 TEST(ShellResources, TheAboutBoxHasItsDialogAndPictures) {

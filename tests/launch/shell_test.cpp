@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,43 @@ TEST_F(LaunchShell, ItemsThatDoNotStartSayWhyOnStandardError) {
     const std::string first = r.out.substr(0, r.out.find("caret:"));
     EXPECT_EQ(first.find("class=\"#32770\""), std::string::npos) << first;
     EXPECT_NE(r.out.find("text=\"Couldn't find directory C:\\\\NOWHERE\""), std::string::npos) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// Run... and Load... from the File menu beside the MS-DOS Executive: a PIF
+// found before anything else starts the program it names in its directory,
+// the document's name reaching it from there; a command found that does
+// not start says why on standard error; the Minimize mark, changed and
+// cancelled, is in WIN.INI after the shell has ended.
+TEST_F(LaunchShell, RunAndLoadFromTheFileMenu) {
+    MakeDir("DOCS");
+    Touch("readme.nfo");
+    Touch("notes.dat");
+    std::ofstream(home_ + "/GO.PIF") << "; the probe, from DOCS\nProgram=C:\\probe\nParameters=from-pif\n"
+                                        "Directory=C:\\DOCS\n";
+    std::ofstream(home_ + "/go") << "#!/bin/sh\n";
+    chmod((home_ + "/go").c_str(), 0755);
+    std::ofstream(dir_ + "/win.ini") << "[windows]\n[Corvane]\nMinimize=no\n";
+    Menu({P("Plain", 'P', "C:\\probe")});
+    const RunResult r = Run("window add \"MS-DOS Executive\" iconic\nwait 300\n"
+                            "key alt+F\nkey R\nclick @#130 5 5\nkey ESCAPE\nwait 100\n"
+                            "key alt+F\nkey L\ntype go readme.nfo\nkey RETURN\nwait 300\n"
+                            "key alt+F\nkey R\ntype notes.dat\nkey RETURN\nwait 300\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string rec = WaitForProbe(Out());
+    EXPECT_EQ(ProbeCwd(rec), home_ + "/DOCS") << r.out;
+    EXPECT_EQ(ProbeArgs(rec), (std::vector<std::string>{"from-pif", "../readme.nfo"})) << rec;
+    EXPECT_EQ(shellrun::LinesWith(r.out, "corvane: a command"),
+              (std::vector<std::string>{"corvane: a command of Run... did not start: program NOTES.DAT (" + home_ +
+                                        "/notes.dat): not executable"}))
+        << r.out;
+    std::ifstream in(dir_ + "/win.ini");
+    std::stringstream ini;
+    ini << in.rdbuf();
+    EXPECT_NE(ini.str().find("Minimize=yes"), std::string::npos) << ini.str();
 }
 
 }  // namespace

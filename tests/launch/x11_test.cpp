@@ -82,12 +82,12 @@ struct Started {
     std::string dir, shell;
     int pid = 0;
 };
-Started StartShell(const Server& s, const std::vector<ProgItem>& items) {
+Started StartShell(const Server& s, const std::vector<ProgItem>& items, const std::string& winIni = "[windows]\n") {
     Started st;
     char tmpl[] = "/tmp/launch_x11_XXXXXX";
     st.dir = mkdtemp(tmpl);
     if (!WriteMenu(st.dir + "/X.CFG", items)) return st;
-    std::ofstream(st.dir + "/win.ini") << "[windows]\n";
+    std::ofstream(st.dir + "/win.ini") << winIni;
     setenv("QEL_WININI", (st.dir + "/win.ini").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", st.dir.c_str(), 1);
     setenv("QEL_DRIVE_C", st.dir.c_str(), 1);
@@ -201,6 +201,38 @@ TEST(LaunchOnX11, InfoBoxOpensInOnePlaceByKeyAndByClick) {
 
     qel::x11test::Stop(pid);
     std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// Load... of a document beside the MS-DOS Executive the platform started:
+// the program WIN.INI associates with it, found along the PATH as a host
+// program without extension, starts as an icon.
+TEST(LaunchOnX11, LoadStartsTheDocumentsProgramAsAnIcon) {
+    QEL_NEED_SERVER(server, qel::x11test::ServerWithWm);
+    struct stat st {};
+    if (stat("/usr/bin/xmessage", &st) != 0) GTEST_SKIP() << "no xmessage";
+    const Started started =
+        StartShell(*server, {P("Plain", 'P', "Z:\\NOWHERE\\PROGRAM")}, "[windows]\n[extensions]\ntxt=xmessage ^.txt\n");
+    ASSERT_FALSE(started.shell.empty());
+    std::ofstream(started.dir + "/letter.txt") << "x";
+    ASSERT_FALSE(FindWindow(*server, "--name", "^MS-DOS Executive$").empty()) << "Load... needs the Executive";
+
+    X(*server, {"xdotool", "windowactivate", "--sync", started.shell});
+    X(*server, {"xdotool", "key", "--clearmodifiers", "alt+f"});
+    X(*server, {"xdotool", "key", "--clearmodifiers", "l"});
+    // The dialog has the keys once it shows.
+    ASSERT_EQ(X(*server, {"timeout", "10", "sh", "-c",
+                          "until xdotool getactivewindow getwindowname | grep -qv '^Corvane'; do sleep 0.1; done"}),
+              0);
+    X(*server, {"xdotool", "type", "--delay", "20", "letter.txt"});
+    X(*server, {"xdotool", "key", "Return"});
+    const std::string w = FindWindow(*server, "--class", "Xmessage");
+    ASSERT_FALSE(w.empty()) << "nothing started";
+    EXPECT_TRUE(BecomesIconic(*server, w));
+
+    X(*server, {"xdotool", "search", "--class", "Xmessage", "windowkill"});
+    X(*server, {"xdotool", "search", "--name", "^MS-DOS Executive$", "windowkill"});
+    qel::x11test::Stop(started.pid);
+    std::system(("rm -rf '" + started.dir + "'").c_str());
 }
 
 }  // namespace

@@ -189,6 +189,71 @@ TEST_F(ExecTest, FailuresSayWhatWasTriedAndWhy) {
     EXPECT_EQ(LastExecFailure().reason, "");
 }
 
+// A PIF names the program to start, its parameters and its directory; the
+// words of the tail that name files still lead to them from there.
+TEST_F(ExecTest, PifStartsTheProgramItNames) {
+    Write(C("Work Dir/letter.txt"), "x");
+    Write(C("Bin/Full.pif"), "; the probe\r\n\r\n  program = C:\\BIN\\PROBE.EXE\r\nPARAMETERS=/n\t-q\r\n"
+                             "Directory=C:\\BIN\r\n");
+    Write(C("Bin/Bare.pif"), "Program=..\\BIN\\TOOL");
+    ASSERT_EQ(DosChangeDir("C:\\WORK DIR"), 0);
+    struct Case {
+        const char* program;
+        const char* tail;
+        Lines lines;
+    } cases[] = {
+        {"C:\\BIN\\FULL.PIF", "letter.txt", {"cwd=" + C("Bin"), "arg=/n", "arg=-q", "arg=../Work Dir/letter.txt"}},
+        {"C:\\BIN\\FULL.PIF", "", {"cwd=" + C("Bin"), "arg=/n", "arg=-q"}},
+        {"C:\\BIN\\BARE.PIF", "letter.txt", {"cwd=" + C("Work Dir"), "arg=letter.txt"}},
+    };
+    for (const auto& c : cases) {
+        fs::remove(out_);
+        int code = -1;
+        ASSERT_EQ(DosExecWait(c.program, c.tail, &code), 0) << c.program << ": " << LastExecFailure().reason;
+        EXPECT_EQ(Output(), c.lines) << c.program << " " << c.tail;
+    }
+}
+
+// Anything else in a PIF is refused, saying what is wrong, and nothing
+// starts; a special file named like one never holds the start up.
+TEST_F(ExecTest, PifsThatAreNotOfTheirForm) {
+    Write(C("Bin/Other.pif"), "Program=C:\\BIN\\FULL.PIF\n");
+    Write(C("Bin/Full.pif"), "Program=C:\\BIN\\PROBE.EXE\n");
+    ASSERT_EQ(::mkfifo(C("Bin/Fifo.pif").c_str(), 0644), 0);
+    const std::string bad = "not a usable PIF: ";
+    struct Case {
+        const char* name;
+        std::string text;  // "" for a file already made
+        WORD error;
+        std::string reason;
+    } cases[] = {
+        {"NOPROG.PIF", "Parameters=x\n", DOSERR_INVALID_FORMAT, bad + "it names no program (Program=)"},
+        {"EMPTY.PIF", "Program=\n", DOSERR_INVALID_FORMAT, bad + "it names no program (Program=)"},
+        {"TYPO.PIF", "Program=C:\\BIN\\PROBE.EXE\nDir=C:\\\n", DOSERR_INVALID_FORMAT,
+         bad + "line 2: unknown key \"Dir\""},
+        {"WORDS.PIF", "C:\\BIN\\PROBE.EXE\n", DOSERR_INVALID_FORMAT, bad + "line 1 is not Key=value"},
+        {"NUL.PIF", std::string("Program=C:\\BIN\\PROBE.EXE\0\n", 26), DOSERR_INVALID_FORMAT,
+         bad + "line 1 holds a control character"},
+        {"HUGE.PIF", "Program=C:\\BIN\\PROBE.EXE\n" + std::string(5000, ';'), DOSERR_INVALID_FORMAT,
+         bad + "larger than 4096 bytes"},
+        {"FIFO.PIF", "", DOSERR_ACCESS_DENIED, bad + "not an ordinary file"},
+        {"OTHER.PIF", "", DOSERR_INVALID_FORMAT,
+         "the program of PIF " + C("Bin/Other.pif") + ": a PIF cannot start another PIF"},
+        {"NODIR.PIF", "Program=C:\\BIN\\PROBE.EXE\nDirectory=C:\\NOWHERE\n", DOSERR_PATH_NOT_FOUND,
+         "the directory of PIF " + C("Bin/NODIR.PIF") + " (C:\\NOWHERE) is not there"},
+        {"NOEXE.PIF", "Program=C:\\BIN\\GONE.EXE\n", DOSERR_FILE_NOT_FOUND,
+         "the program of PIF " + C("Bin/NOEXE.PIF") + ": not found"},
+    };
+    for (const auto& c : cases) {
+        if (!c.text.empty()) Write(C(std::string("Bin/") + c.name), c.text);
+        fs::remove(out_);
+        const std::string dos = std::string("C:\\BIN\\") + c.name;
+        EXPECT_EQ(DosExec(dos.c_str(), "", 1), c.error) << c.name;
+        EXPECT_EQ(LastExecFailure().reason, c.reason) << c.name;
+        EXPECT_FALSE(Exists(out_)) << c.name << ": nothing started";
+    }
+}
+
 TEST_F(ExecTest, BatchFilesRunThroughTheShell) {
     Write(C("Bin/Run.bat"), "printf '%s|' \"$@\" > \"$QEL_PROBE_OUT\"; pwd >> \"$QEL_PROBE_OUT\"\n");
     ASSERT_EQ(DosChangeDir("C:\\WORK DIR"), 0);

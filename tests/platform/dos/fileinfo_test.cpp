@@ -51,6 +51,32 @@ TEST_F(FileInfoTest, SameFileThroughOtherNames) {
     }
 }
 
+// Whether a file would run: an ordinary file with a permission to execute
+// it, links followed.
+TEST_F(FileInfoTest, CanExecute) {
+    Write(C("tool"), "#!/bin/sh\n");
+    ::chmod(C("tool").c_str(), 0755);
+    Write(C("notes"), "text");
+    ::chmod(C("notes").c_str(), 0644);
+    fs::create_directories(C("Dir"));
+    ASSERT_EQ(::symlink(C("tool").c_str(), C("link").c_str()), 0);
+    ASSERT_EQ(::mkfifo(C("pipe").c_str(), 0755), 0);
+    struct Case {
+        const char* path;
+        WORD error;
+    } cases[] = {
+        {"C:\\TOOL", 0},
+        {"c:\\link", 0},
+        {"C:\\NOTES", DOSERR_ACCESS_DENIED},
+        {"C:\\DIR", DOSERR_ACCESS_DENIED},
+        {"C:\\PIPE", DOSERR_ACCESS_DENIED},
+        {"C:\\T*", DOSERR_FILE_NOT_FOUND},
+        {"C:\\NONE", DOSERR_FILE_NOT_FOUND},
+        {"C:\\NODIR\\TOOL", DOSERR_PATH_NOT_FOUND},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DosCanExecute(c.path), c.error) << c.path;
+}
+
 TEST_F(FileInfoTest, CopyFileModeGivesTheSourcesBits) {
     Write(C("old.cfg"), "old");
     Write(C("new.cfg"), "new");
