@@ -6,31 +6,23 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "corvane/shell.h"
 #include "frame/frame.h"
 #include "launch/launch.h"
 #include "launch/runload.h"
 #include "platform/backends/headless/headless.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
-#include "platform/gdi/dc_internal.h"
-#include "platform/kernel/clock.h"
 #include "platform/kernel/memory.h"
-#include "platform/kernel/module.h"
-#include "platform/kernel/profile.h"
-#include "platform/user/controls/register.h"
-#include "platform/user/message.h"
-#include "platform/user/user.h"
 #include "platform/user/window.h"
 #include "resources/corvane/corvane_resources.h"
 #include "store/store.h"
+#include "tests/corvane/inproc_shell.h"
 #include "tests/launch/menu_fixture.h"
 
 namespace {
@@ -44,16 +36,7 @@ struct Start {
 };
 std::vector<Start> gStarts;
 
-void Pump() {
-    for (int round = 0; round < 4; ++round) {
-        MSG msg;
-        while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) continue;
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-    }
-}
+using inproc::Pump;
 
 std::string Where() {
     char sz[100];
@@ -80,8 +63,15 @@ void Write(const std::string& rel, const std::string& text, mode_t mode = 0644) 
 class RunLoadTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/launch_runload_XXXXXX";
-        gDir = mkdtemp(tmpl);
+        static const FolderDef kTop{"Run and Load", {ProgramItem("Plain", 'P')}};
+        CfgDef menu;
+        menu.top = &kTop;
+        gDir = inproc::StartShell("launch_runload",
+                                  "[windows]\n[extensions]\ntxt=notepad.exe ^.txt\ndoc=notepad.exe\n"
+                                  "prb=C:\\probe ^.prb\n",
+                                  "RL.CFG", menu);
+        ASSERT_FALSE(gDir.empty());
+        gBackend = static_cast<qel::HeadlessBackend*>(qel::CurrentBackend());
         for (const char* d : {"CUR", "P1", "P2", "a", "a/TOOLS"}) mkdir((gDir + "/" + d).c_str(), 0755);
         ASSERT_TRUE(InstallProbe(gDir + "/probe"));
         // The current directory: programs of every kind, a host program
@@ -102,32 +92,13 @@ protected:
         Write("P2/tool", "", 0755);
         Write("ROOTONLY.EXE", "", 0755);
         setenv("PROBE_OUT", (gDir + "/probe.out").c_str(), 1);  // the starts no test reads
-        std::ofstream(gDir + "/win.ini") << "[windows]\n[extensions]\ntxt=notepad.exe ^.txt\ndoc=notepad.exe\n"
-                                            "prb=C:\\probe ^.prb\n";
-        setenv("QEL_WININI", (gDir + "/win.ini").c_str(), 1);
-        qel::profile::FlushCache();
-        ASSERT_TRUE(WriteMenu(gDir + "/RL.CFG", {P("Plain", 'P', "C:\\probe")}));
-        qel::clock::UseVirtual(0);
-        auto backend = std::make_unique<qel::HeadlessBackend>(640, 480, false);
-        gBackend = backend.get();
-        qel::gdi::SetDisplay(640, 480, false);
-        qel::SetCurrentBackend(std::move(backend));
-        qel::RegisterStandardControls();
-        qel::dos::ResetDrives();
-        qel::dos::SetDrive('C', gDir);
         qel::dos::SetDrive('A', gDir + "/a", true);
-        char cmd[] = "C:\\RL.CFG";
-        ASSERT_TRUE(ShellStart(qel::ThisInstance(), 0, cmd, SW_SHOWNORMAL));
-        Pump();
         qel::dos::SetProgramStartedHook(
             [](int, WORD show) { gStarts.push_back({show, IsIconic(hwndMain) != 0}); });
     }
     static void TearDownTestSuite() {
         qel::dos::SetProgramStartedHook(nullptr);
-        if (hwndMain) DestroyWindow(hwndMain);
-        Pump();
-        ShellEnd();
-        std::system(("rm -rf '" + gDir + "'").c_str());
+        inproc::EndShell(gDir);
     }
     void SetUp() override {
         gStarts.clear();
