@@ -219,13 +219,20 @@ TEST(LaunchOnX11, LoadStartsTheDocumentsProgramAsAnIcon) {
     X(*server, {"xdotool", "windowactivate", "--sync", started.shell});
     X(*server, {"xdotool", "key", "--clearmodifiers", "alt+f"});
     X(*server, {"xdotool", "key", "--clearmodifiers", "l"});
-    // The dialog has the keys once it shows.
+    // The dialog has the keys once it is the active window.
     ASSERT_EQ(X(*server, {"timeout", "10", "sh", "-c",
-                          "until xdotool getactivewindow getwindowname | grep -qv '^Corvane'; do sleep 0.1; done"}),
+                          "until xprop -id \"$(xdotool getactivewindow)\" _NET_WM_WINDOW_TYPE | grep -q DIALOG; "
+                          "do sleep 0.1; done"}),
               0);
     X(*server, {"xdotool", "type", "--delay", "20", "letter.txt"});
     X(*server, {"xdotool", "key", "Return"});
-    const std::string w = FindWindow(*server, "--class", "Xmessage");
+    // Asked again until it shows: a search fails as a whole when a window
+    // it meets (the dialog going) is destroyed under it.
+    std::string w;
+    for (int i = 0; i < 100 && w.empty(); ++i) {
+        w = FindWindow(*server, "--class", "Xmessage");
+        if (w.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     ASSERT_FALSE(w.empty()) << "nothing started";
     EXPECT_TRUE(BecomesIconic(*server, w));
 
