@@ -36,7 +36,8 @@ WORD FindCommandsOnPath(CmdEntry* lpEntries, int n, LPCSTR lpPath);
 // lpName (a CMD_FIELD buffer) without extension completed in place with the
 // kind of program found: PIF before COM before EXE before BAT, and last an
 // executable file of the bare name (most programs of this host have no
-// extension). 1 when one is found; 0 else, the name then ending in ".*".
+// extension). 1 when one is found; 0 else (the name then ends in ".*",
+// unless it left no room for an extension in the field).
 WORD FindProgramExt(LPSTR lpName);
 // Nonzero (-1) when an ordinary file of that name exists. A name holding
 // "*" or "?" names no one file and is never found.
