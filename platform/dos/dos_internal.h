@@ -16,6 +16,7 @@ struct DriveState {
     Drive drive;
     std::string realRoot;  // root with links resolved ("" when missing)
     std::optional<std::uint64_t> freeLimit;
+    std::optional<std::uint64_t> readFault;  // bytes readable before the failing read
     bool writeProtected = false;
 };
 
@@ -89,6 +90,11 @@ void ResetSearches();
 // The free-space limit: the bytes a write of n bytes growing the file by
 // `growth` may store; consumes them.
 std::uint64_t TakeSpace(int index, std::uint64_t growth);
+// The read fault (drives.h): how many of n bytes a read may take; 0 with
+// *fail set when this read is the one that fails (the fault is then spent
+// and remembered as a critical error). SpendReadable counts what was read.
+std::uint64_t Readable(int index, std::uint64_t n, bool* fail);
+void SpendReadable(int index, std::uint64_t done);
 
 std::string Upper(const std::string& s);
 

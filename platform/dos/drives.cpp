@@ -183,6 +183,26 @@ std::uint64_t TakeSpace(int index, std::uint64_t growth) {
     return granted;
 }
 
+std::uint64_t Readable(int index, std::uint64_t n, bool* fail) {
+    *fail = false;
+    if (index < 0) return n;
+    auto& fault = table().drives[index].readFault;
+    if (!fault) return n;
+    if (*fault == 0) {
+        fault.reset();
+        RememberCritical(CRITERR_READ_FAULT, index);
+        *fail = true;
+        return 0;
+    }
+    return n < *fault ? n : *fault;
+}
+
+void SpendReadable(int index, std::uint64_t done) {
+    if (index < 0) return;
+    auto& fault = table().drives[index].readFault;
+    if (fault) *fault -= done < *fault ? done : *fault;
+}
+
 std::string Upper(const std::string& s) {
     std::string out = s;
     for (char& c : out) c = ansi::ToUpper(c);
@@ -230,6 +250,11 @@ void ResetDrives() {
 void SetFreeSpaceLimit(char letter, std::optional<std::uint64_t> bytes) {
     int idx = DriveIndex(letter);
     if (idx >= 0) table().drives[idx].freeLimit = bytes;
+}
+
+void SetReadFault(char letter, std::optional<std::uint64_t> afterBytes) {
+    int idx = DriveIndex(letter);
+    if (idx >= 0) table().drives[idx].readFault = afterBytes;
 }
 
 void SetWriteProtected(char letter, bool on) {

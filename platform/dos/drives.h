@@ -51,6 +51,12 @@ std::optional<CriticalError> LastCriticalError();
 // Answers the remembered error and forgets it.
 std::optional<CriticalError> TakeCriticalError();
 void ClearCriticalError();
+// A read fault on a drive (tests: a bad sector): once afterBytes more bytes
+// have been read from its files, the next _lread answers an error (0xFFFF;
+// a read that reaches the place first answers what lies before it) and
+// the read fault is remembered as the critical error. The fault then is
+// spent; nullopt lifts it before that.
+void SetReadFault(char letter, std::optional<std::uint64_t> afterBytes);
 // Marks a drive write-protected (tests: a floppy with its tab open).
 void SetWriteProtected(char letter, bool on);
 

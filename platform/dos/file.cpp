@@ -212,9 +212,13 @@ HFILE _lcreat(LPCSTR lpPathName, int iAttribute) {
 WORD _lread(HFILE hFile, LPVOID lpBuffer, WORD wBytes) {
     OpenHandle* h = Find(hFile);
     if (!h || (!lpBuffer && wBytes)) return 0xFFFF;
+    // A test's read fault: the bytes before it, then the failing read.
+    bool fault = false;
+    const std::size_t want = wBytes ? Readable(h->drive, wBytes, &fault) : 0;
+    if (fault) return 0xFFFF;
     std::size_t done = 0;
-    while (done < wBytes) {
-        ssize_t n = ::read(h->fd, static_cast<char*>(lpBuffer) + done, wBytes - done);
+    while (done < want) {
+        ssize_t n = ::read(h->fd, static_cast<char*>(lpBuffer) + done, want - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             if (done == 0) return 0xFFFF;
@@ -223,6 +227,7 @@ WORD _lread(HFILE hFile, LPVOID lpBuffer, WORD wBytes) {
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
+    SpendReadable(h->drive, done);
     return static_cast<WORD>(done);
 }
 

@@ -163,6 +163,36 @@ TEST_F(FileTest, FreeSpaceLimitGivesShortWrites) {
     _lclose(h);
 }
 
+TEST_F(FileTest, AReadFaultFailsOneReadAtItsPlace) {
+    Write(D("DISK.DAT"), "0123456789");
+    Write(D("NEXT.DAT"), "abc");
+    SetReadFault('D', 6);
+    HFILE h = _lopen("D:\\DISK.DAT", READ);
+    ASSERT_NE(h, HFILE_ERROR);
+    char buf[16] = {};
+    EXPECT_EQ(_lread(h, buf, 4), 4);
+    EXPECT_EQ(_lread(h, buf, 8), 2) << "what lies before the fault";
+    EXPECT_EQ(std::string(buf, 2), "45");
+    EXPECT_EQ(_lread(h, buf, 8), 0xFFFF);
+    auto err = TakeCriticalError();
+    ASSERT_TRUE(err.has_value());
+    EXPECT_EQ(err->code, CRITERR_READ_FAULT);
+    EXPECT_EQ(err->drive, 'D');
+    // Spent: the rest reads, and so do other files.
+    EXPECT_EQ(_lread(h, buf, 8), 4);
+    _lclose(h);
+    h = _lopen("D:\\NEXT.DAT", READ);
+    EXPECT_EQ(_lread(h, buf, 8), 3);
+    _lclose(h);
+    // Reads that end short of the place (the file's end) do not reach it.
+    SetReadFault('D', 5);
+    h = _lopen("D:\\NEXT.DAT", READ);
+    EXPECT_EQ(_lread(h, buf, 8), 3);
+    EXPECT_EQ(_lread(h, buf, 8), 0) << "the end of the file, not the fault";
+    _lclose(h);
+    SetReadFault('D', std::nullopt);
+}
+
 TEST_F(FileTest, DuplicateHandleCommitsAndShares) {
     HFILE h = _lcreat("C:\\NEW.CFG", 0);
     ASSERT_NE(h, HFILE_ERROR);
