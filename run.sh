@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds the programs and starts the shell on the bundled sample menu, or
 # with "tessmar" first the menu editor (on the sample menu unless a file is
-# named). Where no display can be opened, it plays the program's tour
-# headless instead (the shell's tour is followed by the editor's) and names
-# the pictures it took.
+# named), or with "setup" the set-up program from the built distribution
+# disk (build/default/disk, which is then drive A:). Where no display can be
+# opened, it plays the program's tour headless instead (the shell's tour is
+# followed by the editor's; the set-up's installs nothing) and names the
+# pictures it took.
 #
 #   ./run.sh [corvane] [FILE]     the shell
 #   ./run.sh tessmar [FILE]       the editor
+#   ./run.sh setup                the set-up program
 set -euo pipefail
 here="$(pwd)"
 repo="$(cd "$(dirname "$0")" && pwd)"
@@ -23,13 +26,20 @@ cmake --preset default "${configure_args[@]}" >/dev/null
 cmake --build --preset default
 
 program=corvane
-if [[ "${1:-}" == corvane || "${1:-}" == tessmar ]]; then
+if [[ "${1:-}" == corvane || "${1:-}" == tessmar || "${1:-}" == setup ]]; then
   program="$1"
   shift
 fi
+# Each program's file and its tour.
+binary() {
+  if [[ "$1" == setup ]]; then echo "$repo/build/default/disk/SETUP.EXE"; else echo "$repo/build/default/$1/$1"; fi
+}
+tour_script() {
+  if [[ "$1" == setup ]]; then echo "$repo/setupprog/tour.script"; else echo "$repo/$1/tour.script"; fi
+}
 sample="$repo/build/default/corvane/CORVANE.CFG"
-for p in corvane tessmar; do
-  if [[ ! -x "$repo/build/default/$p/$p" ]]; then
+for p in corvane tessmar setup; do
+  if [[ ! -x "$(binary "$p")" ]]; then
     echo "run.sh: $p is not built yet" >&2
     exit 1
   fi
@@ -46,7 +56,7 @@ cd "$here"
 # A backend or a script of the user's own choice is theirs to run.
 if [[ -n "${QEL_BACKEND:-}" || -n "${QEL_SCRIPT:-}" ]] ||
    { [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; }; then
-  exec "$repo/build/default/$program/$program" "${args[@]}"
+  exec "$(binary "$program")" "${args[@]}"
 fi
 
 out="$repo/build/default/tour"
@@ -63,15 +73,17 @@ tour() {
   shift
   rm -f "$out/$p"-tour-*.png
   local script="$out/$p-tour.script"
-  sed "s|^screenshot |screenshot $out/|" "$repo/$p/tour.script" >"$script"
+  sed "s|^screenshot |screenshot $out/|" "$(tour_script "$p")" >"$script"
   echo "run.sh: no display to open; touring $p headless." >&2
   local s=0
-  QEL_BACKEND=headless QEL_SCRIPT="$script" "$repo/build/default/$p/$p" "$@" >"$out/$p-tour.log" 2>&1 || s=$?
+  QEL_BACKEND=headless QEL_SCRIPT="$script" "$(binary "$p")" "$@" >"$out/$p-tour.log" 2>&1 || s=$?
   local shots=("$out/$p"-tour-*.png)
   if [[ -e "${shots[0]}" ]]; then
     echo "Screenshots of the $p tour:"
     printf '  %s\n' "${shots[@]}"
   fi
+  # The set-up's tour cancels: its status says nothing was installed.
+  [[ "$p" == setup && $s == 1 ]] && s=0
   if (( s != 0 )); then
     echo "run.sh: the $p tour ended with status $s; its log is $out/$p-tour.log" >&2
     status=$s
@@ -83,6 +95,6 @@ if [[ "$program" == corvane ]]; then
   # The editor's tour always runs on the sample menu: it never saves.
   tour tessmar "$sample"
 else
-  tour tessmar "${args[@]}"
+  tour "$program" "${args[@]}"
 fi
 exit "$status"

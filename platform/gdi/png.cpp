@@ -15,37 +15,59 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-}  // namespace
-
-bool WritePng(const Surface& s, const std::string& path) {
-    if (s.width <= 0 || s.height <= 0) return false;
+// Writes a w x h picture of `channels` bytes a pixel (3 RGB, 4 RGBA), each
+// row filled by fill(y, row).
+template <class Fill>
+bool WriteRows(const std::string& path, int w, int h, int channels, Fill fill) {
+    if (w <= 0 || h <= 0) return false;
     File f(std::fopen(path.c_str(), "wbe"));
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
-    std::vector<png_byte> row(static_cast<std::size_t>(s.width) * 3);
+    std::vector<png_byte> row(static_cast<std::size_t>(w) * channels);
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, info ? &info : nullptr);
         return false;
     }
     png_init_io(png, f.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                 channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < s.height; ++y) {
-        const std::uint32_t* in = s.Row(y);
-        for (int x = 0; x < s.width; ++x) {
-            row[static_cast<std::size_t>(x) * 3] = static_cast<png_byte>(in[x] >> 16);
-            row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(in[x] >> 8);
-            row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(in[x]);
-        }
+    for (int y = 0; y < h; ++y) {
+        fill(y, row.data());
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fflush(f.get()) == 0;
+}
+
+}  // namespace
+
+bool WritePng(const Surface& s, const std::string& path) {
+    return WriteRows(path, s.width, s.height, 3, [&](int y, png_byte* row) {
+        const std::uint32_t* in = s.Row(y);
+        for (int x = 0; x < s.width; ++x) {
+            row[x * 3] = static_cast<png_byte>(in[x] >> 16);
+            row[x * 3 + 1] = static_cast<png_byte>(in[x] >> 8);
+            row[x * 3 + 2] = static_cast<png_byte>(in[x]);
+        }
+    });
+}
+
+bool WritePngArgb(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels) {
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height) return false;
+    return WriteRows(path, width, height, 4, [&](int y, png_byte* row) {
+        const std::uint32_t* in = pixels.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            row[x * 4] = static_cast<png_byte>(in[x] >> 16);
+            row[x * 4 + 1] = static_cast<png_byte>(in[x] >> 8);
+            row[x * 4 + 2] = static_cast<png_byte>(in[x]);
+            row[x * 4 + 3] = static_cast<png_byte>(in[x] >> 24);
+        }
+    });
 }
 
 bool ReadPngArgb(const std::string& path, int maxSide, int* width, int* height, std::vector<std::uint32_t>* pixels) {

@@ -374,6 +374,18 @@ TEST(GdiPng, RoundTripAndErrors) {
     EXPECT_FALSE(qel::WritePng(s, dir + "/no/such/dir.png"));
     qel::Surface empty;
     EXPECT_FALSE(qel::WritePng(empty, dir + "/e.png"));
+    // With alpha: each pixel's four channels come back as written.
+    const std::vector<std::uint32_t> argb = {0x00000000, 0xFF102030, 0x80FFFFFF, 0x7F00FF00, 0x01ABCDEF, 0xFFFFFFFF};
+    const std::string alpha = dir + "/alpha.png";
+    ASSERT_TRUE(qel::WritePngArgb(alpha, 3, 2, argb));
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> argbBack;
+    ASSERT_TRUE(qel::ReadPngArgb(alpha, 16, &w, &h, &argbBack));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(argbBack, argb);
+    EXPECT_FALSE(qel::WritePngArgb(dir + "/short.png", 3, 3, argb)) << "fewer pixels than the size";
+    std::remove(alpha.c_str());
     std::remove(path.c_str());
     std::remove(junk.c_str());
     rmdir(dir.c_str());
