@@ -59,6 +59,7 @@ TEST_F(Usage, EveryProgramAnswersHelpAndVersionWithoutADisplay) {
         {CORVANE_BIN, "corvane", "Usage: corvane [MENU[.CFG]]\n"},
         {TESSMAR_BIN, "tessmar", "Usage: tessmar [FILE[.CFG]]\n"},
         {EXECUTIVE_BIN, "qel-executive", "Usage: qel-executive\n"},
+        {SETUP_BIN, "corvane-setup", "Usage: corvane-setup\n"},
         {CORVANE_CFG, "corvane-cfg", "usage: corvane-cfg COMMAND [ARGUMENTS]\n"},
     };
     for (const Program& p : programs) {
