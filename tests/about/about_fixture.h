@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/bitmap.h"
 #include "platform/backends/headless/headless.h"
 #include "platform/gdi/dc_internal.h"
 #include "platform/gdi/gdi.h"
@@ -22,6 +23,7 @@
 #include "platform/user/controls/register.h"
 #include "platform/user/message.h"
 #include "platform/user/paint.h"
+#include "platform/user/rect.h"
 #include "platform/user/user.h"
 #include "platform/user/window.h"
 #include "platform/user/wm_internal.h"
@@ -59,6 +61,26 @@ inline Frame Cut(const qel::Surface& s, const RECT& r) {
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x)
             f.px.push_back(x >= 0 && y >= 0 && x < s.width && y < s.height ? s.Row(y)[x] & 0xFFFFFF : 0);
+    return f;
+}
+
+// A monochrome picture as a program draws it on the screen: its black
+// pixels in crText, its white ones in the window's colour.
+inline Frame Rendered(HBITMAP hbm, COLORREF crText) {
+    BITMAP bm{};
+    GetObject(hbm, sizeof bm, &bm);
+    HDC hdcScreen = GetDC(0);
+    HDC hdc = CreateCompatibleDC(hdcScreen);
+    HBITMAP hbmColour = CreateCompatibleBitmap(hdcScreen, bm.bmWidth, bm.bmHeight);
+    HGDIOBJ old = SelectObject(hdc, hbmColour);
+    SetTextColor(hdc, crText);
+    SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
+    DrawBitmap(hdc, hbm, 0, 0);
+    SelectObject(hdc, old);
+    Frame f = Cut(*qel::gdi::SurfaceOfBitmap(hbmColour), qel::MakeRect(0, 0, bm.bmWidth, bm.bmHeight));
+    DeleteObject(hbmColour);
+    DeleteDC(hdc);
+    ReleaseDC(0, hdcScreen);
     return f;
 }
 

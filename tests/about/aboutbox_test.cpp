@@ -45,20 +45,7 @@ protected:
     // The bitmap as the About box draws it: red on the window's colour.
     Frame Rendered(const char* name) {
         HBITMAP hbm = LoadBitmap(1, name);
-        BITMAP bm{};
-        GetObject(hbm, sizeof bm, &bm);
-        HDC hdcScreen = GetDC(0);
-        HDC hdc = CreateCompatibleDC(hdcScreen);
-        HBITMAP hbmColour = CreateCompatibleBitmap(hdcScreen, bm.bmWidth, bm.bmHeight);
-        HGDIOBJ old = SelectObject(hdc, hbmColour);
-        SetTextColor(hdc, RGB(255, 0, 0));
-        SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
-        DrawBitmap(hdc, hbm, 0, 0);
-        SelectObject(hdc, old);
-        Frame f = abouttest::Cut(*qel::gdi::SurfaceOfBitmap(hbmColour), qel::MakeRect(0, 0, bm.bmWidth, bm.bmHeight));
-        DeleteObject(hbmColour);
-        DeleteDC(hdc);
-        ReleaseDC(0, hdcScreen);
+        Frame f = abouttest::Rendered(hbm, RGB(255, 0, 0));
         DeleteObject(hbm);
         return f;
     }

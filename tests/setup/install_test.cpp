@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/corvane/shell_run.h"
+#include "tests/setup/home_fixture.h"
 
 namespace {
 
@@ -45,20 +46,8 @@ const char* const kFiles[] = {
     "share/doc/corvane/README.md",
 };
 
-class Install : public ::testing::Test {
+class Install : public setuptest::HomeTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/setup_install_XXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
-        dir_ = tmpl;
-        home_ = dir_ + "/home";
-        fs::create_directories(home_ + "/WINDOWS");
-        std::ofstream(dir_ + "/win.ini") << "[intl]\n";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     // cmake --install with the test's home and WIN.INI (the installed
     // menu's names are made with the installing user's drives).
     std::string Run(const std::string& prefix, const std::string& destdir) {
@@ -86,7 +75,6 @@ protected:
     RunResult Start(const std::string& program, const std::string& script) {
         return shellrun::RunShell(program, dir_, dir_, script, "", "HOME='" + home_ + "'");
     }
-    std::string dir_, home_;
 };
 
 TEST_F(Install, StagedForASystemPrefixEveryFileLiesInPlace) {

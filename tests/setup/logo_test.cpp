@@ -17,29 +17,18 @@
 #include "platform/gdi/png.h"
 #include "platform/user/menu/menu.h"
 #include "platform/user/rect.h"
+#include "tests/about/about_fixture.h"
 #include "tests/setup/setup_fixture.h"
 
 namespace {
 
-// A rectangle of pixels.
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<std::uint32_t> px;
-    std::uint32_t at(int x, int y) const { return px[static_cast<std::size_t>(y) * w + x]; }
-    bool operator==(const Picture& o) const { return w == o.w && h == o.h && px == o.px; }
-};
+using abouttest::Frame;
 
-Picture Cut(const qel::Surface& s, int x0, int y0, int w, int h) {
-    Picture p;
-    p.w = w;
-    p.h = h;
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x)
-            p.px.push_back(x >= 0 && y >= 0 && x < s.width && y < s.height ? s.Row(y)[x] & 0xFFFFFF : 0);
-    return p;
+Frame Cut(const qel::Surface& s, int x0, int y0, int w, int h) {
+    return abouttest::Cut(s, qel::MakeRect(x0, y0, x0 + w, y0 + h));
 }
 
-bool IsBlank(const Picture& p) {
+bool IsBlank(const Frame& p) {
     for (std::uint32_t c : p.px)
         if (c != 0xFFFFFF) return false;
     return true;
@@ -51,7 +40,7 @@ enum class State { Blank, Partial, Complete };
 struct Moment {
     DWORD time;
     State state[3];
-    Picture presents, name;  // the places of the two last pictures
+    Frame presents, name;  // the places of the two last pictures
     qel::Surface shown;      // the window
 };
 
@@ -70,28 +59,15 @@ protected:
     }
 
     // The picture as the logo screen draws it: its colour on the window's.
-    Picture Rendered(int i) {
+    Frame Rendered(int i) {
         HBITMAP hbm = FitAspect(LoadBitmap(hSetupInst, kNames[i]), 1);
-        BITMAP bm{};
-        GetObject(hbm, sizeof bm, &bm);
-        HDC hdcScreen = GetDC(0);
-        HDC hdc = CreateCompatibleDC(hdcScreen);
-        HBITMAP hbmColour = CreateCompatibleBitmap(hdcScreen, bm.bmWidth, bm.bmHeight);
-        HGDIOBJ old = SelectObject(hdc, hbmColour);
-        SetTextColor(hdc, kColours[i]);
-        SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
-        DrawBitmap(hdc, hbm, 0, 0);
-        SelectObject(hdc, old);
-        Picture p = Cut(*qel::gdi::SurfaceOfBitmap(hbmColour), 0, 0, bm.bmWidth, bm.bmHeight);
-        DeleteObject(hbmColour);
-        DeleteDC(hdc);
-        ReleaseDC(0, hdcScreen);
+        Frame f = abouttest::Rendered(hbm, kColours[i]);
         DeleteObject(hbm);
-        return p;
+        return f;
     }
 
     // The places by the layout's rule for the window as it is.
-    LogoPlaces Places(const Picture (&pics)[3]) {
+    LogoPlaces Places(const Frame (&pics)[3]) {
         RECT rc;
         GetClientRect(hwndSetup, &rc);
         POINT pt{0, 0};
@@ -101,14 +77,14 @@ protected:
         return LogoLayout(rc.right, rc.bottom, acx, acy, pt.x);
     }
 
-    Picture OnScreen(const qel::Surface& s, const LogoPlaces& at, int i, const Picture& like) {
+    Frame OnScreen(const qel::Surface& s, const LogoPlaces& at, int i, const Frame& like) {
         const qel::user::Window* w = qel::user::Find(hwndSetup);
         return Cut(s, w->client.left + at.x[i], w->client.top + at.y[i], like.w, like.h);
     }
 };
 
-TEST_P(SetupLogo, TheFirstPaintingBringsThePicturesInOneAfterTheOther) {
-    Picture pics[3];
+TEST_P(SetupLogo, TheFirstPaintingBringsTheFramesInOneAfterTheOther) {
+    Frame pics[3];
     std::vector<Moment> moments;
     LogoPlaces at{};
     bool fPlaced = false;
@@ -121,7 +97,7 @@ TEST_P(SetupLogo, TheFirstPaintingBringsThePicturesInOneAfterTheOther) {
         }
         Moment m{GetCurrentTime(), {}, OnScreen(s, at, 1, pics[1]), OnScreen(s, at, 2, pics[2]), s};
         for (int i = 0; i < 3; ++i) {
-            const Picture p = OnScreen(s, at, i, pics[i]);
+            const Frame p = OnScreen(s, at, i, pics[i]);
             m.state[i] = p == pics[i] ? State::Complete : IsBlank(p) ? State::Blank : State::Partial;
         }
         if (moments.empty() || !(moments.back().name == m.name) || !(moments.back().presents == m.presents) ||
@@ -154,10 +130,10 @@ TEST_P(SetupLogo, TheFirstPaintingBringsThePicturesInOneAfterTheOther) {
     for (std::size_t k = 0; k < nameStart; ++k) EXPECT_EQ(moments[k].state[2], State::Blank);
     // Sliding in from the top: the picture's bottom rows show first, at
     // the top of its place.
-    const Picture& name = pics[2];
+    const Frame& name = pics[2];
     bool fFromTop = false;
     for (std::size_t k = nameStart; k < nameDone && !fFromTop; ++k) {
-        const Picture& p = moments[k].name;
+        const Frame& p = moments[k].name;
         for (int m = 1; m < name.h && !fFromTop; ++m) {
             bool same = true;
             for (int y = 0; y < name.h && same; ++y)
@@ -177,7 +153,7 @@ TEST_P(SetupLogo, TheFirstPaintingBringsThePicturesInOneAfterTheOther) {
     qel::WritePng(moments.back().shown, stem + "4-done.png");
 }
 
-TEST_P(SetupLogo, ThePicturesLandWhereTheLayoutPutsThemAndLaterPaintsCopyThem) {
+TEST_P(SetupLogo, TheFramesLandWhereTheLayoutPutsThemAndLaterPaintsCopyThem) {
     EXPECT_EQ(Run("wait 5000\nquit\n"), 99);
     // Run has ended the program; start it again to look at it while it runs.
     qel::user::ResetForTests();
@@ -191,7 +167,7 @@ TEST_P(SetupLogo, ThePicturesLandWhereTheLayoutPutsThemAndLaterPaintsCopyThem) {
     ASSERT_FALSE(fFirstPaint);
     EXPECT_TRUE(IsZoomed(hwndSetup)) << "maximized";
 
-    Picture pics[3];
+    Frame pics[3];
     for (int i = 0; i < 3; ++i) pics[i] = Rendered(i);
     const LogoPlaces at = Places(pics);
     qel::user::PresentAll();
@@ -200,7 +176,7 @@ TEST_P(SetupLogo, ThePicturesLandWhereTheLayoutPutsThemAndLaterPaintsCopyThem) {
     POINT pt{at.x[2], at.y[2]};
     ClientToScreen(hwndSetup, &pt);
     EXPECT_EQ(pt.x % 8, 0) << "the name starts on a screen x divisible by 8";
-    const Picture before = Cut(s, 0, 0, s.width, s.height);
+    const Frame before = Cut(s, 0, 0, s.width, s.height);
 
     // A later painting: the same pictures at once, no pause.
     const DWORD dwStart = GetCurrentTime();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/corvane/shell_run.h"
+#include "tests/setup/home_fixture.h"
 #include "tests/setup/setup_fixture.h"
 
 namespace {
@@ -23,25 +24,11 @@ using setuptest::ReadHost;
 const char* const kDiskFiles[] = {"CORVANE.EXE", "CORVANE.CFG", "TESSMAR.EXE",
                                   "SAMPLE.TXT",  "CONGRATS.TXT", "-README-.WRI"};
 
-class SetupRun : public ::testing::Test {
+class SetupRun : public setuptest::HomeTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/setup_run_XXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
-        dir_ = tmpl;
-        home_ = dir_ + "/home";
-        fs::create_directories(home_ + "/WINDOWS");
-        WinIni("");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    void WinIni(const std::string& qel) { std::ofstream(dir_ + "/win.ini") << "[intl]\n" << qel; }
     RunResult Run(const std::string& program, const std::string& script, const std::string& env = "") {
         return shellrun::RunShell(program, dir_, dir_, script, "", "HOME='" + home_ + "' " + env);
     }
-    std::string dir_, home_;
 };
 
 TEST_F(SetupRun, FromTheDiskItInstallsWhatTheShellThenRunsFrom) {
