@@ -73,7 +73,7 @@ protected:
         }
     }
     RunResult Start(const std::string& program, const std::string& script) {
-        return shellrun::RunShell(program, dir_, dir_, script, "", "HOME='" + home_ + "'");
+        return shellrun::RunShell(program, dir_, dir_, script, "", "HOME='" + home_ + "' QEL_BLTCOST=20000");
     }
 };
 

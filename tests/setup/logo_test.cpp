@@ -55,7 +55,6 @@ class SetupLogo : public setuptest::SetupTest, public ::testing::WithParamInterf
 protected:
     void SetUp() override {
         Start(GetParam().cx, GetParam().cy);
-        qel::gdi::SetBlitCost(100);  // as under a script
     }
 
     // The picture as the logo screen draws it: its colour on the window's.
@@ -83,7 +82,7 @@ protected:
     }
 };
 
-TEST_P(SetupLogo, TheFirstPaintingBringsTheFramesInOneAfterTheOther) {
+TEST_P(SetupLogo, TheFirstPaintingBringsThePicturesInOneAfterTheOther) {
     Frame pics[3];
     std::vector<Moment> moments;
     LogoPlaces at{};
@@ -153,7 +152,7 @@ TEST_P(SetupLogo, TheFirstPaintingBringsTheFramesInOneAfterTheOther) {
     qel::WritePng(moments.back().shown, stem + "4-done.png");
 }
 
-TEST_P(SetupLogo, TheFramesLandWhereTheLayoutPutsThemAndLaterPaintsCopyThem) {
+TEST_P(SetupLogo, ThePicturesLandWhereTheLayoutPutsThemAndLaterPaintsCopyThem) {
     EXPECT_EQ(Run("wait 5000\nquit\n"), 99);
     // Run has ended the program; start it again to look at it while it runs.
     qel::user::ResetForTests();

@@ -27,7 +27,8 @@ const char* const kDiskFiles[] = {"CORVANE.EXE", "CORVANE.CFG", "TESSMAR.EXE",
 class SetupRun : public setuptest::HomeTest {
 protected:
     RunResult Run(const std::string& program, const std::string& script, const std::string& env = "") {
-        return shellrun::RunShell(program, dir_, dir_, script, "", "HOME='" + home_ + "' " + env);
+        return shellrun::RunShell(program, dir_, dir_, script, "",
+                                  "HOME='" + home_ + "' QEL_BLTCOST=" + std::to_string(setuptest::kBlitCost) + " " + env);
     }
 };
 

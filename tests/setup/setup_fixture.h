@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,13 +86,18 @@ inline std::string Pattern(std::size_t n, unsigned seed) {
 
 inline std::string ReadHost(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
 }
 
 inline std::time_t Mtime(const std::string& path) {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
 }
+
+// Under the run tests' scripts too.
+constexpr std::uint32_t kBlitCost = 20000;
 
 class SetupTest : public ::testing::Test {
 protected:
@@ -137,8 +142,10 @@ protected:
         screen = s.get();
         qel::SetCurrentBackend(std::move(s));
         qel::RegisterStandardControls();
-        // The effects' calibration on a slow machine: few steps, quickly run.
-        qel::gdi::SetBlitCost(20000);
+        // A slow machine (20 ms a block transfer): the effects calibrate
+        // in few copies and still take several steps (the dissolve 32,
+        // the slide 4), quickly run.
+        qel::gdi::SetBlitCost(kBlitCost);
         qel::dos::ResetDrives();
         qel::dos::SetDrive('A', diskDir, true);
         qel::dos::SetDrive('C', home);
