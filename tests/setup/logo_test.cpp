@@ -172,7 +172,7 @@ TEST_P(SetupLogo, ThePicturesLandWhereTheLayoutPutsThemAndLaterPaintsCopyThem) {
     qel::user::PresentAll();
     const qel::Surface& s = *qel::user::Find(hwndSetup)->surface;
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(OnScreen(s, at, i, pics[i]) == pics[i]) << kNames[i];
-    POINT pt{at.x[2], at.y[2]};
+    POINT pt{static_cast<std::int16_t>(at.x[2]), static_cast<std::int16_t>(at.y[2])};
     ClientToScreen(hwndSetup, &pt);
     EXPECT_EQ(pt.x % 8, 0) << "the name starts on a screen x divisible by 8";
     const Frame before = Cut(s, 0, 0, s.width, s.height);
