@@ -252,7 +252,7 @@ TEST_F(SetupCopy, AReadThatFailsPartWayIsToldAndTheFileIsNotKept) {
 }
 
 TEST_F(SetupCopy, NoMemoryForTheBufferEndsTheCopyBeforeItStarts) {
-    screen->LoadScriptText("wait 5000\n");  // the first paint, not timer 2
+    screen->LoadScriptText("wait 4000\n");  // the first paint, not timer 2
     screen->SetOutput([this](const std::string& s) { echo += s; }, [this](const std::string& s) { echo += s; });
     screen->SetFinishHandler([](int) {});
     ASSERT_TRUE(SetupStart(qel::ThisInstance(), 0, const_cast<char*>(""), SW_SHOWNORMAL));

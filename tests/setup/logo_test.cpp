@@ -103,7 +103,7 @@ TEST_P(SetupLogo, TheFirstPaintingBringsThePicturesInOneAfterTheOther) {
             std::memcmp(moments.back().state, m.state, sizeof m.state) != 0)
             moments.push_back(m);
     };
-    EXPECT_EQ(Run("wait 5000\nquit\n"), 99);  // the script's end
+    EXPECT_EQ(Run("wait 4000\nquit\n"), 99);  // the script's end
     ASSERT_TRUE(fPlaced);
 
     // Each picture starts after the one before it is complete: the logo
@@ -153,11 +153,11 @@ TEST_P(SetupLogo, TheFirstPaintingBringsThePicturesInOneAfterTheOther) {
 }
 
 TEST_P(SetupLogo, ThePicturesLandWhereTheLayoutPutsThemAndLaterPaintsCopyThem) {
-    EXPECT_EQ(Run("wait 5000\nquit\n"), 99);
+    EXPECT_EQ(Run("wait 4000\nquit\n"), 99) << echo;
     // Run has ended the program; start it again to look at it while it runs.
     qel::user::ResetForTests();
     qel::RegisterStandardControls();
-    screen->LoadScriptText("wait 5000\n");
+    screen->LoadScriptText("wait 4000\n");  // the first paint, not timer 2
     screen->SetFinishHandler([](int) {});
     screen->SetOutput([this](const std::string& s) { echo += s; }, [this](const std::string& s) { echo += s; });
     ASSERT_TRUE(SetupStart(qel::ThisInstance(), 0, const_cast<char*>(""), SW_SHOWNORMAL));
