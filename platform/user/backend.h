@@ -113,6 +113,9 @@ public:
     virtual void MoveWindow(BackendWindow w, const RECT& rect) = 0;
     virtual void SetShowState(BackendWindow w, WindowShowState s) = 0;
     virtual void RaiseWindow(BackendWindow w) = 0;
+    // The display stacks the windows it activates itself (a window manager
+    // does): an activation it reports needs no RaiseWindow.
+    virtual bool StacksWhatItActivates() { return false; }
     // Puts w directly beneath `above` (another of our windows), or at the
     // bottom of the stack when above is 0.
     virtual void StackBelow(BackendWindow w, BackendWindow above) {}

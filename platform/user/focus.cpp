@@ -51,7 +51,7 @@ void ActivateInternal(HWND hwnd, WORD how, bool byDisplay) {
     HWND target = w ? w->hwnd : 0;
     if (w && w->foreignId) return;
     if (target == s.active) {
-        if (w) RaiseTopLevel(w);
+        if (w) RaiseTopLevel(w, byDisplay);
         return;
     }
     HWND old = s.active;
@@ -70,7 +70,7 @@ void ActivateInternal(HWND hwnd, WORD how, bool byDisplay) {
         if (Find(f)) Call(f, WM_KILLFOCUS, 0, 0);
     }
     if (!w) return;
-    RaiseTopLevel(w);
+    RaiseTopLevel(w, byDisplay);
     // Asking back for what the display just did would answer a late focus
     // event with a request of our own: two windows would take turns for ever.
     if (w->bw && !byDisplay) CurrentBackend()->ActivateWindow(w->bw);

@@ -33,7 +33,7 @@ RECT ClientRectOf(const Window* w) {
 }
 
 // Raises a top-level window and then its owned windows above it.
-void RaiseTopLevel(Window* w) {
+void RaiseTopLevel(Window* w, bool byDisplay) {
     auto& v = WmState().topLevels;
     RemoveHandle(v, w->hwnd);
     v.insert(v.begin(), w->hwnd);
@@ -47,7 +47,13 @@ void RaiseTopLevel(Window* w) {
         RemoveHandle(v, *it);
         v.insert(v.begin(), *it);
     }
-    if (Backend* b = CurrentBackend()) {
+    // A late activation the display reports must not undo a restacking
+    // asked after it (a window lowered just after it was activated would
+    // come back up): a display that stacks what it activates keeps its own
+    // order then.
+    Backend* b = CurrentBackend();
+    if (b && byDisplay && b->StacksWhatItActivates()) b = nullptr;
+    if (b) {
         if (w->bw && (w->style & WS_VISIBLE)) b->RaiseWindow(w->bw);
         for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
             Window* o = Find(*it);

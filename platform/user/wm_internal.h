@@ -195,7 +195,9 @@ void SetWindowRectInternal(Window* w, const RECT& r, bool notify, bool repaint, 
 void SendSize(Window* w);
 void SendMove(Window* w);
 // Raises a top-level window and then its owned windows above it.
-void RaiseTopLevel(Window* w);
+// byDisplay: an activation the display reported; where the display stacks
+// what it activates (a window manager), our order follows without asking.
+void RaiseTopLevel(Window* w, bool byDisplay = false);
 
 // How windows stand to each other (relations.cpp).
 // The list w is kept in among its siblings, front first.

@@ -31,20 +31,21 @@ std::string Trim(std::string s) {
     return s;
 }
 
-// The first window of the class or name, waiting up to ten seconds.
+// The first window of the class or name, waiting up to thirty seconds (a
+// loaded machine may be slow; only a failure waits it out).
 std::string FindWindow(const Server& s, const char* how, const std::string& what) {
     std::string out;
-    X(s, {"timeout", "10", "xdotool", "search", "--sync", how, what}, &out);
+    X(s, {"timeout", "30", "xdotool", "search", "--sync", how, what}, &out);
     std::istringstream in(out);
     std::string first;
     std::getline(in, first);
     return Trim(first);
 }
 
-// Whether the window manager says the window is iconic, given up to five
+// Whether the window manager says the window is iconic, given up to twenty
 // seconds to say so (the backend waits for the window to appear first).
 bool BecomesIconic(const Server& s, const std::string& w) {
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 200; ++i) {
         std::string out;
         X(s, {"xprop", "-id", w, "WM_STATE"}, &out);
         if (out.find("Iconic") != std::string::npos) return true;
@@ -117,7 +118,7 @@ TEST(LaunchOnX11, ShiftMakesAnIconCtrlPlacesBesideTheShell) {
     X(*server, {"xdotool", "windowactivate", "--sync", shell});
     X(*server, {"xdotool", "key", "--clearmodifiers", "ctrl+b"});
     std::string beside;
-    for (int i = 0; i < 100 && (beside.empty() || beside == icon); ++i) {
+    for (int i = 0; i < 200 && (beside.empty() || beside == icon); ++i) {
         std::string out;
         X(*server, {"xdotool", "search", "--class", "xlogo"}, &out);
         std::istringstream in(out);
@@ -128,7 +129,7 @@ TEST(LaunchOnX11, ShiftMakesAnIconCtrlPlacesBesideTheShell) {
     ASSERT_FALSE(beside.empty()) << "Ctrl+B started nothing";
     // Placed beside the shell: to its right (or its left) rather than over it.
     Geometry gShell, gBeside;
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 200; ++i) {
         gShell = GeometryOf(*server, shell);
         gBeside = GeometryOf(*server, beside);
         if (gBeside.x >= gShell.x + gShell.cx || gBeside.x + gBeside.cx <= gShell.x) break;

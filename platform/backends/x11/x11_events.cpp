@@ -306,6 +306,10 @@ void X11Backend::Translate(XEvent& e) {
         Win* win = Find(w);
         if (!win) return;
         onScreen_ = true;
+        // Under a reparenting window manager the window's own MapNotify can
+        // come before its frame is mapped, and a grab then fails (not
+        // viewable); the first exposure is when it is on the screen.
+        if (w == capture_ && !captureGrabbed_) GrabForCapture();
         if (win->canvas.filled) {
             // We keep the window's pixels: show them again without asking.
             ShowCanvas(xw, win->canvas, e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height);

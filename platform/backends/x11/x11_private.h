@@ -157,9 +157,12 @@ public:
     PresentMode Mode() const { return mode_; }
     // Client-side images go through shared memory (PresentMode::Image only).
     bool UsesShm() const { return mode_ == PresentMode::Image && shmAvailable_; }
+    // The capture's pointer grab is in place (tests wait for it).
+    bool CaptureHeld() const { return capture_ != 0 && captureGrabbed_; }
     // Whether an EWMH window manager runs; known from the root's properties
     // and asked again when they change.
     bool HasWindowManager();
+    bool StacksWhatItActivates() override { return HasWindowManager(); }
 
 private:
     struct Win {

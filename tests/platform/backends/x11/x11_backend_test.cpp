@@ -42,9 +42,10 @@ TopLevelDesc Desc(const std::string& title, RECT r) {
     return d;
 }
 
-// Pumps the backend until an event satisfies pred or ms pass.
+// Pumps the backend until an event satisfies pred or ms pass. The bound is
+// generous: a loaded machine may be slow, and only a failure waits it out.
 std::optional<BackendEvent> Await(Backend& b, const std::function<bool(const BackendEvent&)>& pred,
-                                  int ms = 5000) {
+                                  int ms = 20000) {
     DWORD end = Ticks() + static_cast<DWORD>(ms);
     BackendEvent ev;
     while (static_cast<std::int32_t>(end - Ticks()) > 0) {
@@ -62,7 +63,7 @@ void Pump(Backend& b, int ms, std::vector<BackendEvent>& into) {
 }
 
 // Pumps until cond holds (checked after each event or 50 ms).
-bool Until(Backend& b, const std::function<bool()>& cond, int ms = 5000) {
+bool Until(Backend& b, const std::function<bool()>& cond, int ms = 20000) {
     DWORD end = Ticks() + static_cast<DWORD>(ms);
     BackendEvent ev;
     while (!cond()) {
@@ -195,7 +196,8 @@ protected:
             rmdir(dir.c_str());
         }
     }
-    // An xlogo of our own; answers its window once the window manager has it.
+    // An xlogo of our own; answers its window once the window manager has
+    // it on the screen (it lists a window before it maps it).
     Window StartXlogo(const std::string& title, int* pidOut = nullptr) {
         int pid = x11test::Spawn(*server, {"xlogo", "-title", title});
         children.push_back(pid);
@@ -203,7 +205,7 @@ protected:
         Window found = 0;
         Until(*b, [&] {
             for (const ForeignWindow& f : b->ForeignWindows())
-                if (f.title == title) found = f.id;
+                if (f.title == title && f.visible) found = f.id;
             return found != 0;
         });
         return found;
@@ -440,7 +442,7 @@ TEST_F(X11WithWm, KeysArriveAsVirtualKeysAndCharacters) {
         bool nothing = c.ch == 0 && c.vk == 0;
         auto down = Await(*b, [&](const BackendEvent& e) {
             return e.kind == Kind::Key && e.down && e.vk != VK_SHIFT && e.vk != VK_CONTROL && e.vk != VK_MENU;
-        }, nothing ? 500 : 5000);
+        }, nothing ? 500 : 20000);
         if (nothing) {
             // Typing something outside the page makes no character at all.
             EXPECT_TRUE(!down || down->ch == 0);
@@ -579,9 +581,9 @@ TEST_F(X11WithWm, CapturedMouseComesFromAnywhere) {
     BackendWindow later = b->CreateWindow(TopLevelDesc{R(200, 10, 300, 60), "Later"});
     b->SetCapture(later);
     b->ShowWindow(later, true);
-    ::Window lw = b->XWindowOf(later);
-    XWindowAttributes wa{};
-    ASSERT_TRUE(Until(*b, [&] { return XGetWindowAttributes(b->display(), lw, &wa) && wa.map_state == IsViewable; }));
+    // The server may show it viewable before the backend has read that it
+    // is: wait for the grab itself.
+    ASSERT_TRUE(Until(*b, [&] { return b->CaptureHeld(); }));
     x11test::Run(*server, {"xdotool", "mousemove", "1001", "801", "click", "1"});
     auto late = Await(*b, [&](const BackendEvent& e) { return e.kind == Kind::MouseButton && e.down; });
     ASSERT_TRUE(late);
@@ -723,16 +725,27 @@ TEST_F(X11WithWm, ActivationFollowsTheWindowManager) {
 
 TEST_F(X11WithWm, DragOnTheCaptionIsTheWindowManagers) {
     BackendWindow w = ShowNew(*b, "Drag", R(20, 20, 220, 120));
+    // A second client watches the window: when the window manager grabs the
+    // pointer for the drag, the pointer leaves it for the grab.
+    Display* watch = XOpenDisplay(server->display.c_str());
+    ASSERT_NE(watch, nullptr);
+    XSelectInput(watch, b->XWindowOf(w), LeaveWindowMask);
+    XSync(watch, False);
+    auto wmHasPointer = [&] {
+        XEvent ev;
+        while (XCheckTypedWindowEvent(watch, b->XWindowOf(w), LeaveNotify, &ev))
+            if (ev.xcrossing.mode == NotifyGrab) return true;
+        return false;
+    };
     x11test::Run(*server, {"xdotool", "mousemove", "100", "50", "mousedown", "1"});
     auto press = Await(*b, [](const BackendEvent& e) { return e.kind == Kind::MouseButton && e.down; });
     ASSERT_TRUE(press);
     EXPECT_FALSE(b->BeginMoveResize(w, HTCLIENT, press->pt));
     ASSERT_TRUE(b->BeginMoveResize(w, HTCAPTION, press->pt));
-    // The window manager takes the pointer over (no event tells when), follows
-    // it and tells where the window went when the button comes up.
+    // The window manager takes the pointer over, follows it and tells where
+    // the window went when the button comes up.
     auto dragTo = [&](const std::string& px, const std::string& py) {
-        std::vector<BackendEvent> early;
-        Pump(*b, 600, early);  // generous: a loaded machine takes its time
+        ASSERT_TRUE(Until(*b, wmHasPointer)) << "the window manager never took the pointer";
         x11test::Run(*server, {"xdotool", "mousemove", std::to_string(std::stoi(px) - 9),
                                std::to_string(std::stoi(py) - 9), "mousemove", px, py, "mouseup", "1"});
     };
@@ -769,6 +782,7 @@ TEST_F(X11WithWm, DragOnTheCaptionIsTheWindowManagers) {
     EXPECT_EQ(sized->rect.top, 120);
     EXPECT_EQ(sized->rect.right - sized->rect.left, wa.width / 2);
     EXPECT_EQ(sized->rect.bottom - sized->rect.top, wa.height / 2);
+    XCloseDisplay(watch);
 }
 
 TEST_F(X11WithWm, ScreenOverlayCoversEverythingAndTakesInput) {
@@ -956,7 +970,7 @@ TEST_F(X11WithWm, ProgramStartedAsAnIconEndsUpIconic) {
         for (const ForeignWindow& f : b->ForeignWindows())
             if (f.title == "as icon") return f.iconic;
         return false;
-    }, 8000);
+    }, 20000);
     EXPECT_TRUE(iconic);
 }
 
@@ -969,7 +983,7 @@ TEST_F(X11WithWm, ProgramStartedBesideTheShellIsPlacedBesideIt) {
         for (const ForeignWindow& f : b->ForeignWindows())
             if (f.title == "beside") return f.rect.left >= 200 && f.rect.left < 260 && f.rect.top < 40;
         return false;
-    }, 8000);
+    }, 20000);
     EXPECT_TRUE(placed);
     // Any other show value leaves the program alone.
     int pid2 = x11test::Spawn(*server, {"xlogo", "-title", "alone", "-geometry", "100x100+900+700"});

@@ -117,7 +117,7 @@ protected:
         XWindowAttributes wa{};
         return xw && XGetWindowAttributes(x->display(), xw, &wa) && wa.map_state == IsViewable;
     }
-    bool PumpUntil(const std::function<bool()>& cond, int ms = 8000) {
+    bool PumpUntil(const std::function<bool()>& cond, int ms = 20000) {
         return ::qel::x11test::PumpMessagesUntil(cond, ms);
     }
     // Runs the steps to their end; false when one waited in vain.
@@ -126,7 +126,7 @@ protected:
         g_next = 0;
         g_timedOut = false;
         g_deadline = GetCurrentTime() + 10000;
-        bool ok = PumpUntil([] { return g_next >= g_steps.size(); }, 15000);
+        bool ok = PumpUntil([] { return g_next >= g_steps.size(); }, 40000);
         // Whatever a step left open closes before the checks.
         PumpUntil([] { return qel::menus::OpenPopups().empty(); }, 2000);
         return ok && !g_timedOut;

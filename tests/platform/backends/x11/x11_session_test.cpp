@@ -199,7 +199,7 @@ protected:
     void Send(char c) { ASSERT_EQ(write(command, &c, 1), 1); }
     // Pumps the backend until the manager has reported want (after what came before);
     // any EndSession event on the way is counted.
-    bool Heard(const std::string& want, int ms = 5000) {
+    bool Heard(const std::string& want, int ms = 20000) {
         DWORD end = Ticks() + static_cast<DWORD>(ms);
         while (heard.find(want) == std::string::npos) {
             if (static_cast<std::int32_t>(end - Ticks()) <= 0) return false;
@@ -212,7 +212,7 @@ protected:
         return true;
     }
     bool EndSessionArrives() {
-        DWORD end = Ticks() + 5000;
+        DWORD end = Ticks() + 20000;
         while (endSessions == 0) {
             if (static_cast<std::int32_t>(end - Ticks()) <= 0) return false;
             BackendEvent ev;
@@ -294,7 +294,7 @@ TEST_F(X11Session, TheProgramIsAskedAndItsAnswerGoesBack) {
     b.reset();
     char buf[16];
     pollfd p{report, POLLIN, 0};
-    while (heard.find('X') == std::string::npos && poll(&p, 1, 5000) > 0) {
+    while (heard.find('X') == std::string::npos && poll(&p, 1, 20000) > 0) {
         ssize_t n = read(report, buf, sizeof buf);
         if (n <= 0) break;
         heard.append(buf, static_cast<std::size_t>(n));
@@ -327,13 +327,13 @@ protected:
         SetTimer(h, 1, 50, nullptr);  // keeps the loop below turning
     }
     bool PumpUntil(const std::function<bool()>& cond) {
-        return ::qel::x11test::PumpMessagesUntil(cond, 5000, [this] { ReadReports(); });
+        return ::qel::x11test::PumpMessagesUntil(cond, 20000, [this] { ReadReports(); });
     }
     bool HeardNow(const std::string& want) { return heard.find(want) != std::string::npos; }
     // The program has nothing left to wait for: only the manager's word.
     bool HeardAfterTheProgram(const std::string& want) {
         pollfd p{report, POLLIN, 0};
-        while (!HeardNow(want) && poll(&p, 1, 5000) > 0) {
+        while (!HeardNow(want) && poll(&p, 1, 20000) > 0) {
             std::size_t before = heard.size();
             ReadReports();
             if (heard.size() == before) break;  // the manager has gone

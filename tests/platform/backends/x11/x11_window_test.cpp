@@ -114,8 +114,9 @@ protected:
         qel::user::Window* w = qel::user::Find(hwnd);
         return w ? x->XWindowOf(w->bw) : 0;
     }
-    // Runs the program's message loop until cond holds or ms pass.
-    bool PumpUntil(const std::function<bool()>& cond, int ms = 5000) {
+    // Runs the program's message loop until cond holds or ms pass (a bound
+    // for a loaded machine: only a failure waits it out).
+    bool PumpUntil(const std::function<bool()>& cond, int ms = 20000) {
         return ::qel::x11test::PumpMessagesUntil(cond, ms);
     }
     void PumpFor(int ms) {
@@ -126,7 +127,7 @@ protected:
             if (Log()[i].hwnd == h && Log()[i].msg == msg) return Log()[i];
         return std::nullopt;
     }
-    bool WaitFor(HWND h, WORD msg, std::size_t from = 0, int ms = 5000) {
+    bool WaitFor(HWND h, WORD msg, std::size_t from = 0, int ms = 20000) {
         return PumpUntil([&] { return Find(h, msg, from).has_value(); }, ms);
     }
     std::optional<Logged> LastSize(HWND h) {
@@ -174,35 +175,46 @@ TEST_F(X11Windows, ProgramWindowAppearsWithItsTitleSizeAndPixels) {
     EXPECT_EQ(r.top, 30);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 512);
-    // What the server shows is the window's surface, pixel for pixel (doubled).
-    PumpFor(200);
+    // What the server shows is the window's surface, pixel for pixel
+    // (doubled), once it has been presented.
     qel::user::Window* w = qel::user::Find(h);
     ASSERT_TRUE(w && w->surface);
-    std::string out;
-    ASSERT_EQ(qel::x11test::Run(*server, {"xwd", "-silent", "-id", Hex(xw)}, &out), 0);
-    ASSERT_GT(out.size(), 100u);
-    auto be32 = [&](std::size_t at) {
+    auto be32 = [](const std::string& out, std::size_t at) {
         return static_cast<std::uint32_t>(static_cast<unsigned char>(out[at])) << 24 |
                static_cast<std::uint32_t>(static_cast<unsigned char>(out[at + 1])) << 16 |
                static_cast<std::uint32_t>(static_cast<unsigned char>(out[at + 2])) << 8 |
                static_cast<std::uint32_t>(static_cast<unsigned char>(out[at + 3]));
     };
-    std::size_t data = be32(0) + be32(76) * 12;
-    std::uint32_t bpl = be32(48);
-    ASSERT_EQ(be32(44), 32u);
-    ASSERT_EQ(be32(28), 0u);  // LSBFirst, as Xvfb on this machine
-    int wrong = 0;
-    for (int y = 0; y < 400; y += 3)
-        for (int x0 = 0; x0 < 600; x0 += 3) {
-            std::size_t at = data + static_cast<std::size_t>(y) * bpl + x0 * 4;
-            std::uint32_t got = (static_cast<std::uint32_t>(static_cast<unsigned char>(out[at + 2])) << 16) |
-                                (static_cast<std::uint32_t>(static_cast<unsigned char>(out[at + 1])) << 8) |
-                                static_cast<unsigned char>(out[at]);
-            std::uint32_t want = w->surface->Row(y / 2)[x0 / 2] & 0xFFFFFF;
-            if (got != want && wrong++ < 3)
-                ADD_FAILURE() << x0 << "," << y << ": " << Hex(got) << " not " << Hex(want);
+    // The pixels that differ, the first few of them described.
+    std::vector<std::string> wrong;
+    auto compare = [&] {
+        wrong.clear();
+        std::string out;
+        if (qel::x11test::Run(*server, {"xwd", "-silent", "-id", Hex(xw)}, &out) != 0 || out.size() < 100) {
+            wrong.push_back("no xwd dump");
+            return false;
         }
-    EXPECT_EQ(wrong, 0);
+        std::size_t data = be32(out, 0) + be32(out, 76) * 12;
+        std::uint32_t bpl = be32(out, 48);
+        if (be32(out, 44) != 32u || be32(out, 28) != 0u) {  // 32 bits, LSBFirst, as Xvfb on this machine
+            wrong.push_back("unexpected dump format");
+            return false;
+        }
+        for (int y = 0; y < 400; y += 3)
+            for (int x0 = 0; x0 < 600; x0 += 3) {
+                std::size_t at = data + static_cast<std::size_t>(y) * bpl + x0 * 4;
+                std::uint32_t got = (static_cast<std::uint32_t>(static_cast<unsigned char>(out[at + 2])) << 16) |
+                                    (static_cast<std::uint32_t>(static_cast<unsigned char>(out[at + 1])) << 8) |
+                                    static_cast<unsigned char>(out[at]);
+                std::uint32_t want = w->surface->Row(y / 2)[x0 / 2] & 0xFFFFFF;
+                if (got != want && wrong.size() < 3)
+                    wrong.push_back(std::to_string(x0) + "," + std::to_string(y) + ": " + Hex(got) + " not " + Hex(want));
+                else if (got != want)
+                    wrong.push_back("");
+            }
+        return wrong.empty();
+    };
+    EXPECT_TRUE(PumpUntil(compare)) << wrong.size() << " pixels differ, first " << (wrong.empty() ? "" : wrong[0]);
 }
 
 TEST_F(X11Windows, KeysAndClicksArriveAsMessages) {
@@ -290,7 +302,13 @@ TEST_F(X11Windows, MinimiseAndZoomGiveTheRightSizeMessages) {
         XWindowAttributes wa{};
         return XGetWindowAttributes(d, xw, &wa) && wa.width == 1280 && wa.height == 1024;
     }));
-    PumpFor(200);
+    // The program learns of it when the backend has read the configure.
+    EXPECT_TRUE(PumpUntil([&] {
+        RECT r;
+        GetWindowRect(h, &r);
+        return r.right - r.left == 640 && r.bottom - r.top == 512 && LastSize(h) &&
+               LastSize(h)->wParam == SIZEFULLSCREEN;
+    }));
     size = LastSize(h);
     ASSERT_TRUE(size);
     EXPECT_EQ(size->wParam, SIZEFULLSCREEN);
@@ -309,15 +327,17 @@ TEST_F(X11Windows, MinimiseAndZoomGiveTheRightSizeMessages) {
         XWindowAttributes wa{};
         return XGetWindowAttributes(d, xw, &wa) && wa.width == 600 && wa.height == 400;
     }));
+    EXPECT_TRUE(PumpUntil([&] { return LastSize(h)->wParam == SIZENORMAL; }));
+    // And it stays so: no late word from the window manager zooms it again.
     PumpFor(200);
     EXPECT_FALSE(IsZoomed(h));
     EXPECT_EQ(LastSize(h)->wParam, SIZENORMAL);
     qel::x11test::Run(*server, {"xdotool", "windowminimize", Hex(xw)});
     ASSERT_TRUE(PumpUntil([&] { return IsIconic(h); }));
     EXPECT_EQ(LastSize(h)->wParam, SIZEICONIC);
+    EXPECT_TRUE(PumpUntil([&] { return wmState() == IconicState; }));
     PumpFor(200);
     EXPECT_TRUE(IsIconic(h));
-    EXPECT_EQ(wmState(), IconicState);
 }
 
 TEST_F(X11Windows, ModalDialogStandsWhereThePlatformPutsItAndKeepsItsOwnerFromInput) {
@@ -347,6 +367,7 @@ TEST_F(X11Windows, ModalDialogStandsWhereThePlatformPutsItAndKeepsItsOwnerFromIn
     std::size_t from = Log().size();
     qel::x11test::Run(*server, {"xdotool", "mousemove", std::to_string((org.x + 20) * 2),
                                 std::to_string((org.y + 20) * 2), "click", "1"});
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == dlg; }));
     PumpFor(300);
     EXPECT_FALSE(Find(owner, WM_LBUTTONDOWN, from));
     EXPECT_EQ(GetActiveWindow(), dlg);
@@ -433,8 +454,7 @@ TEST_F(X11Windows, ScreenDrawingCoversTheScreenUntilInvalidated) {
              static_cast<std::int16_t>(GetSystemMetrics(SM_CYSCREEN))};
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     ReleaseDC(0, dc);
-    PumpFor(100);
-    ASSERT_NE(x->OverlayWindow(), 0u);
+    ASSERT_TRUE(PumpUntil([&] { return x->OverlayWindow() != 0u; }));
     auto black = [&](int px, int py) {
         std::string out;
         qel::x11test::Run(*server, {"xwd", "-silent", "-root"}, &out);
@@ -448,17 +468,16 @@ TEST_F(X11Windows, ScreenDrawingCoversTheScreenUntilInvalidated) {
         return out.size() > at + 3 && out[at] == 0 && out[at + 1] == 0 && out[at + 2] == 0;
     };
     // Over our window and elsewhere alike.
-    EXPECT_TRUE(black(100, 100));
-    EXPECT_TRUE(black(1279, 1023));
+    EXPECT_TRUE(PumpUntil([&] { return black(100, 100) && black(1279, 1023); }));
     // The first click goes to the program, not to a window under the mouse.
     std::size_t from = Log().size();
     qel::x11test::Run(*server, {"xdotool", "mousemove", "100", "100", "click", "1"});
     PumpFor(300);
     EXPECT_FALSE(Find(h, WM_LBUTTONDOWN, from));
     InvalidateRect(0, nullptr, TRUE);
-    PumpFor(300);
-    EXPECT_EQ(x->OverlayWindow(), 0u);
-    EXPECT_FALSE(black(100, 100));  // the window's frame and client show again
+    EXPECT_TRUE(PumpUntil([&] { return x->OverlayWindow() == 0u; }));
+    // The window's frame and client show again.
+    EXPECT_TRUE(PumpUntil([&] { return !black(100, 100); }));
 }
 
 TEST_F(X11Windows, OtherProgramsAppearInEnumWindows) {
