@@ -3,9 +3,9 @@
 # AddressSanitizer build.
 #
 # With CI set, two stages follow the suite: the whole suite again under
-# AddressSanitizer, LeakSanitizer and UBSan (build/asan), and the
-# configuration-file reader's fuzzer for a minute (build/fuzz). Any failing
-# stage fails the script.
+# AddressSanitizer, LeakSanitizer and UBSan (build/asan), and each fuzzer
+# for 25 s (build/fuzz; their inputs are replayed by the suite itself). Any
+# failing stage fails the script.
 set -euo pipefail
 cd "$(dirname "$0")"
 qel_for_tests=1 source tools/ensure-packages.sh
@@ -29,6 +29,6 @@ if [[ -n "${CI:-}" ]]; then
   cmake --build --preset asan
   ctest --preset asan --output-on-failure -j "$(nproc)"
 
-  echo "== fuzzing the configuration-file reader for 60 s (build/fuzz)"
-  tools/run-fuzz.sh 60
+  echo "== fuzzing each parser for 25 s (build/fuzz)"
+  tools/run-fuzz.sh 25
 fi

@@ -69,8 +69,10 @@ struct IniFile {
     off_t size = 0;
     ino_t ino = 0;
 
-    // Index of the first header of `section`, or -1.
+    // Index of the first header of `section`, or -1. Names compare without
+    // case and without the blanks around them, as the file's are read.
     long FindSection(std::string_view section) const {
+        section = Trim(section);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             std::string_view name;
             if (lines[i].IsSection(&name) && EqualNoCase(name, section)) return static_cast<long>(i);
@@ -95,6 +97,7 @@ struct IniFile {
         return at;
     }
     const Line* FindKey(std::string_view section, std::string_view key) const {
+        key = Trim(key);
         long h = FindSection(section);
         if (h < 0) return nullptr;
         for (std::size_t i = h + 1, end = SectionEnd(h); i < end; ++i) {
@@ -375,18 +378,24 @@ int GetInt(const std::string& path, LPCSTR app, LPCSTR key, int dflt) {
     return static_cast<int>(neg ? -n : n);
 }
 
-BOOL Write(const std::string& path, LPCSTR app, LPCSTR key, LPCSTR value) {
-    if (!app && !key && !value) {
+BOOL Write(const std::string& path, LPCSTR lpApp, LPCSTR lpKey, LPCSTR value) {
+    if (!lpApp && !lpKey && !value) {
         qel::profile::FlushCache();
         return TRUE;
     }
-    if (!app || !*app) return FALSE;
+    // Names as the file's are read: without the blanks around them, so that
+    // what is written under a name reads back under the same name.
+    const std::string appName(lpApp ? Trim(lpApp) : std::string_view());
+    const std::string keyName(lpKey ? Trim(lpKey) : std::string_view());
+    const char* app = appName.c_str();
+    const char* key = lpKey ? keyName.c_str() : nullptr;
+    if (!lpApp || !*app) return FALSE;
     // A line break or a bracket in a name, or a line break in a value, would
     // change the file's structure rather than one entry.
     if (HasLineBreak(app) || std::strchr(app, ']') || HasLineBreak(key) || HasLineBreak(value))
         return FALSE;
     if (key) {
-        std::string_view k = Trim(key);
+        std::string_view k = key;
         if (k.empty() || k.find('=') != std::string_view::npos || k.front() == '[' || k.front() == ';')
             return FALSE;
     }

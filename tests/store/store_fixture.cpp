@@ -19,7 +19,12 @@
 #include "resources/store/store_resources.h"
 
 void StoreTest::SetUp() {
-    std::string tmplStr = (std::filesystem::temp_directory_path() / "store-test-XXXXXX").string();
+    // In memory where the host has such a file system: every save syncs its
+    // file and directory, and a disk busy with other work would make the
+    // save-heavy tests slow.
+    const std::filesystem::path base =
+        access("/dev/shm", W_OK) == 0 ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    std::string tmplStr = (base / "store-test-XXXXXX").string();
     char* tmpl = tmplStr.data();
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;

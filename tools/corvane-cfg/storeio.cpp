@@ -520,8 +520,17 @@ private:
             if (off == 0 || off >= f.strings.size()) return "";
             return std::string(f.strings.c_str() + off);
         };
+        // The store reads an offset outside the string space as none: such
+        // an offset would not come back from the file.
+        auto inside = [&](WORD off, const std::string& w, const char* what) {
+            if (off == 0 || off < f.strings.size()) return true;
+            Error(w, std::string("the ") + what + " offset " + std::to_string(off) + " lies outside the string space of " +
+                         std::to_string(f.strings.size()) + " bytes");
+            return false;
+        };
         f.titleOffset = static_cast<WORD>(Number(j, "title", where, 0, 0xFFFF).value_or(0));
-        if (at(f.titleOffset) != f.title) Error(where, "the title differs from the one in the string space");
+        if (inside(f.titleOffset, where, "title") && at(f.titleOffset) != f.title)
+            Error(where, "the title differs from the one in the string space");
         const Json& offs = j.contains("items") ? j["items"] : Json::array();
         if (!offs.is_array() || offs.size() != f.items.size()) {
             Error(where + ".items", "must hold the offsets of each item");
@@ -539,6 +548,7 @@ private:
                 if (!ItemFieldIsOffset(it.flags, fld)) continue;
                 WORD off = static_cast<WORD>(Number(offs[i], kFieldKey[k], w, 0, 0xFFFF).value_or(0));
                 it.offsets[k] = off;
+                if (!inside(off, w, kFieldKey[k])) continue;
                 // A folder keeps no prompt, files or directory of its own.
                 bool readable = ItemHasField(it.flags, fld);
                 // The bytes are written as they stand; a text the editor

@@ -188,6 +188,23 @@ TEST_F(ProfileTest, KeepsCarriageReturnLineEnds) {
     EXPECT_EQ(kt::ReadFile(ini_), "[s]\r\nk=1\r\nj=3\r\n\r\n[t]\r\nx=2\r\n");
 }
 
+TEST_F(ProfileTest, NamesCompareWithoutTheBlanksAroundThem) {
+    // As the file's names are read: a name written with blanks round it
+    // reads back under the same name, and takes the file's own entry.
+    kt::WriteFile(ini_, kSample);
+    EXPECT_TRUE(WriteProfileString(" intl ", "iDate ", "2"));
+    EXPECT_EQ(Get("intl", "iDate"), "2");
+    EXPECT_EQ(Get(" INTL", " idate "), "2");
+    EXPECT_TRUE(WriteProfileString("New", " k ", "v"));
+    EXPECT_EQ(Get("New ", "k "), "v");
+    EXPECT_TRUE(WriteProfileString("New", "k", nullptr));
+    EXPECT_EQ(Get("New", "k"), "?");
+    EXPECT_FALSE(WriteProfileString("  ", "k", "v"));
+    std::string text = kt::ReadFile(ini_);
+    EXPECT_NE(text.find("[intl]\niDate=2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[New]\n"), std::string::npos) << text;
+}
+
 TEST_F(ProfileTest, EachLineKeepsItsOwnEnding) {
     struct Case {
         const char* before;
