@@ -580,9 +580,13 @@ void ReadSettings(Reader& rd, const Json& s, CFGGLOBALS& g) {
                            "shellPasswordScrambled", "editorPassword", "editorPasswordScrambled", "reserved"});
     std::string caption = rd.Text(s, "caption", where, CAPTION_MAX, "a caption");
     std::memset(g.szCaption, 0, sizeof g.szCaption);
+    // The store ends each text field of the settings at its last byte
+    // whatever the file holds: a field's bytes that do not end in a zero
+    // would not come back from the file.
     if (auto raw = rd.Hex(s, "captionBytes", where, 41, 41)) {
         std::memcpy(g.szCaption, raw->data(), 41);
         if (std::string(raw->c_str()) != caption) rd.Error(where + ".captionBytes", "differs from the caption");
+        if (raw->back() != 0) rd.Error(where + ".captionBytes", "must end in a zero byte, as the store reads it");
     } else {
         std::memcpy(g.szCaption, caption.data(), std::min<std::size_t>(caption.size(), CAPTION_MAX));
     }
@@ -636,6 +640,8 @@ void ReadSettings(Reader& rd, const Json& s, CFGGLOBALS& g) {
             if (!pw.empty() && pw.size() <= PASSWORD_MAX) StorePassword(pw.c_str(), field);
         } else if (auto raw = rd.Hex(s, scrambledKey, where, PASSWORD_FIELD, PASSWORD_FIELD)) {
             std::memcpy(field, raw->data(), PASSWORD_FIELD);
+            if (raw->back() != 0)
+                rd.Error(where + "." + scrambledKey, "must end in a zero byte, as the store reads it");
         }
     };
     password("shellPassword", "shellPasswordScrambled", g.abShellPassword);

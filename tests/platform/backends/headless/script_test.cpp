@@ -10,6 +10,7 @@
 
 #include "platform/backends/headless/headless.h"
 #include "platform/backends/headless/script.h"
+#include "tests/platform/backends/headless/scripted_desk.h"
 #include "platform/gdi/dc_internal.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/png.h"
@@ -66,39 +67,16 @@ protected:
 
     void SetUp() override {
         Got() = Seen{};
-        qel::clock::UseVirtual(0);
-        auto b = std::make_unique<qel::HeadlessBackend>(640, 480);
-        backend = b.get();
-        qel::gdi::SetDisplay(640, 480, false);
-        qel::SetCurrentBackend(std::move(b));
-        WNDCLASS wc{};
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = 1;
-        wc.hbrBackground = COLOR_WINDOW + 1;
-        wc.lpszClassName = "Scripted";
-        ASSERT_TRUE(RegisterClass(&wc));
-        main = CreateWindow("Scripted", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, 0, 0, 1, nullptr);
+        scripted::Desk d = scripted::SetUp(Proc, 640, 480, 300, 200);
+        backend = d.backend;
+        main = d.main;
         ASSERT_TRUE(main);
     }
-    void TearDown() override {
-        qel::user::ResetForTests();
-        qel::SetCurrentBackend(nullptr);
-        qel::clock::UseReal();
-    }
+    void TearDown() override { scripted::TearDown(); }
     // Loads the script and runs the message loop until the script or the program ends.
     void Run(const std::string& script) {
-        backend->LoadScriptText(script);
-        backend->SetOutput([this](const std::string& s) { out += s; }, [this](const std::string& s) { err += s; });
-        backend->SetFinishHandler([this](int s) {
-            status = s;
-            PostQuitMessage(0);
-        });
-        MSG m;
-        while (GetMessage(&m, 0, 0, 0)) {
-            TranslateMessage(&m);
-            DispatchMessage(&m);
-        }
+        status = scripted::Run({backend, main}, script, [this](const std::string& s) { out += s; },
+                               [this](const std::string& s) { err += s; });
     }
 };
 

@@ -122,6 +122,18 @@ protected:
     void PumpFor(int ms) {
         PumpUntil([] { return false; }, ms);
     }
+    // For a condition slow to check (an xwd of the screen): the loop runs a
+    // while between checks. Checked after every message, a check longer
+    // than the loop's timer keeps that timer always due, and the display's
+    // events are never read.
+    bool PumpUntilChecked(const std::function<bool()>& cond, int ms = 20000) {
+        const DWORD end = GetCurrentTime() + static_cast<DWORD>(ms);
+        while (!cond()) {
+            if (static_cast<std::int32_t>(end - GetCurrentTime()) <= 0) return false;
+            PumpFor(100);
+        }
+        return true;
+    }
     std::optional<Logged> Find(HWND h, WORD msg, std::size_t from = 0) {
         for (std::size_t i = from; i < Log().size(); ++i)
             if (Log()[i].hwnd == h && Log()[i].msg == msg) return Log()[i];
@@ -214,7 +226,7 @@ TEST_F(X11Windows, ProgramWindowAppearsWithItsTitleSizeAndPixels) {
             }
         return wrong.empty();
     };
-    EXPECT_TRUE(PumpUntil(compare)) << wrong.size() << " pixels differ, first " << (wrong.empty() ? "" : wrong[0]);
+    EXPECT_TRUE(PumpUntilChecked(compare)) << wrong.size() << " pixels differ, first " << (wrong.empty() ? "" : wrong[0]);
 }
 
 TEST_F(X11Windows, KeysAndClicksArriveAsMessages) {
@@ -468,7 +480,7 @@ TEST_F(X11Windows, ScreenDrawingCoversTheScreenUntilInvalidated) {
         return out.size() > at + 3 && out[at] == 0 && out[at + 1] == 0 && out[at + 2] == 0;
     };
     // Over our window and elsewhere alike.
-    EXPECT_TRUE(PumpUntil([&] { return black(100, 100) && black(1279, 1023); }));
+    EXPECT_TRUE(PumpUntilChecked([&] { return black(100, 100) && black(1279, 1023); }));
     // The first click goes to the program, not to a window under the mouse.
     std::size_t from = Log().size();
     qel::x11test::Run(*server, {"xdotool", "mousemove", "100", "100", "click", "1"});
@@ -477,7 +489,7 @@ TEST_F(X11Windows, ScreenDrawingCoversTheScreenUntilInvalidated) {
     InvalidateRect(0, nullptr, TRUE);
     EXPECT_TRUE(PumpUntil([&] { return x->OverlayWindow() == 0u; }));
     // The window's frame and client show again.
-    EXPECT_TRUE(PumpUntil([&] { return !black(100, 100); }));
+    EXPECT_TRUE(PumpUntilChecked([&] { return !black(100, 100); }));
 }
 
 TEST_F(X11Windows, OtherProgramsAppearInEnumWindows) {

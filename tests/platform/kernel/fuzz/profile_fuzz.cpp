@@ -20,9 +20,10 @@ std::vector<std::string> Names(const char* list) {
     return v;
 }
 
-// A name as lookups take it: without case and the blanks around it.
+// A name as lookups take it: without case, the blanks around it and a
+// carriage return at its end.
 std::string Upper(std::string s) {
-    std::size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
+    std::size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t\r");
     s = a == std::string::npos ? "" : s.substr(a, b - a + 1);
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
