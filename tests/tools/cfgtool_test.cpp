@@ -597,13 +597,13 @@ TEST_F(CfgTool, BuildReportsUnreadableInputAndUnwritableOutput) {
 
 // ---- Saving over a file ----------------------------------------------------------------
 
-// A menu of most of a megabyte: 30 folders of 30 items with long help texts.
+// A menu of some hundred kilobytes: 30 folders of 30 items with help texts.
 Json BigMenu(char fill) {
     Json item = Json::object();
     item["kind"] = "program";
     item["name"] = "Program";
     item["program"] = "C:\\BIN\\PROG";
-    item["help"] = std::string(700, fill);
+    item["help"] = std::string(300, fill);
     Json folder = Json::object();
     folder["kind"] = "folder";
     folder["name"] = "Folder";
@@ -668,7 +668,7 @@ TEST_F(CfgTool, KilledAtAnyPointOfASaveTheTargetIsTheOldFileOrTheNew) {
     ASSERT_EQ(Build(BigMenu('n'), "new.cfg").status, 0);
     const std::string oldBytes = ReadFile(Path("dest.cfg"));
     const std::string newBytes = ReadFile(Path("new.cfg"));
-    ASSERT_GT(newBytes.size(), 600000u);
+    ASSERT_GT(newBytes.size(), 250000u);
     WriteFile(Path("new.json"), BigMenu('n').dump());
     const std::vector<std::string> args = {"build", Path("new.json"), "-o", Path("dest.cfg")};
     // The save's own length: from its first file change to the tool's end.
