@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -382,6 +383,16 @@ TEST_F(X11WithWm, ScreenshotMatchesThePresentedSurface) {
         EXPECT_EQ(shot->at(k * 35, k * 7), 0x00FF8000u);
         EXPECT_EQ(shot->at(k * 35, k * 5), 0x000080FFu);
         EXPECT_EQ(shot->at(k * 3, k * 40), s.Row(40)[3]);
+        // The window manager lets go of the window before the next backend
+        // comes: a new connection may be given the same window id, and a
+        // window manager still busy with the old one would size the new one
+        // as the old.
+        const long xw = static_cast<long>(be->XWindowOf(w));
+        be->DestroyWindow(w);
+        ASSERT_TRUE(Until(*be, [&] {
+            auto list = Prop(be->display(), DefaultRootWindow(be->display()), "_NET_CLIENT_LIST", XA_WINDOW);
+            return std::find(list.begin(), list.end(), xw) == list.end();
+        }));
     }
 }
 
