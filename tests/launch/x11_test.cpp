@@ -154,7 +154,7 @@ TEST(LaunchOnX11, InfoBoxOpensInOnePlaceByKeyAndByClick) {
     ASSERT_FALSE(shell.empty());
     X(*server, {"xdotool", "windowmove", "--sync", shell, "120", "90"});
     Geometry gShell;
-    for (int i = 0; i < 50 && gShell.x != 120; ++i) {
+    for (int i = 0; i < 200 && gShell.x != 120; ++i) {
         gShell = GeometryOf(*server, shell);
         if (gShell.x != 120) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -162,7 +162,7 @@ TEST(LaunchOnX11, InfoBoxOpensInOnePlaceByKeyAndByClick) {
     auto openAndClose = [&](const std::vector<std::string>& how) {
         // Input only once the shell has the focus back: keys sent before
         // would go to the box that is closing.
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < 200; ++i) {
             X(*server, {"xdotool", "windowactivate", "--sync", shell});
             std::string active;
             X(*server, {"xdotool", "getactivewindow"}, &active);
@@ -171,10 +171,18 @@ TEST(LaunchOnX11, InfoBoxOpensInOnePlaceByKeyAndByClick) {
         }
         X(*server, how);
         const std::string box = FindWindow(*server, "--name", "^Info$");
+        // Where the window manager put it: once it is on the screen (it is
+        // found as soon as it exists).
+        for (int i = 0; i < 200; ++i) {
+            std::string out;
+            X(*server, {"xwininfo", "-id", box}, &out);
+            if (out.find("IsViewable") != std::string::npos) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         Geometry g = GeometryOf(*server, box);
         X(*server, {"xdotool", "windowactivate", "--sync", box});
         X(*server, {"xdotool", "key", "--clearmodifiers", "Escape"});
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < 200; ++i) {
             std::string out;
             if (X(*server, {"xdotool", "search", "--name", "^Info$"}, &out) != 0 || Trim(out).empty()) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));

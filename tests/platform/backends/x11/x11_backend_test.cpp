@@ -780,19 +780,23 @@ TEST_F(X11WithWm, DragOnTheCaptionIsTheWindowManagers) {
     ASSERT_TRUE(press);
     ASSERT_TRUE(b->BeginMoveResize(w, HTBOTTOMRIGHT, press->pt));
     dragTo("699", "497");
-    auto sized = Await(*b, [&](const BackendEvent& e) {
-        return e.kind == Kind::Configure && e.window == w && e.rect.right - e.rect.left > 220;
-    });
+    // The window manager may tell sizes on the way (a loaded machine sees
+    // the moves one by one): the last word is the window's size.
+    std::optional<BackendEvent> sized;
+    auto settled = [&] {
+        return sized && XGetWindowAttributes(b->display(), b->XWindowOf(w), &wa) && wa.width > 440 &&
+               sized->rect.right - sized->rect.left == wa.width / 2 &&
+               sized->rect.bottom - sized->rect.top == wa.height / 2;
+    };
+    for (DWORD end = Ticks() + 20000; !settled() && static_cast<std::int32_t>(end - Ticks()) > 0;)
+        if (auto e = Await(*b, [&](const BackendEvent& e) { return e.kind == Kind::Configure && e.window == w; }, 500))
+            sized = e;
     ASSERT_TRUE(sized);
-    ASSERT_TRUE(Until(*b, [&] {
-        return XGetWindowAttributes(b->display(), b->XWindowOf(w), &wa) && wa.width > 440;
-    }));
+    EXPECT_TRUE(settled()) << "told " << sized->rect.right - sized->rect.left << " wide, the window is " << wa.width;
     EXPECT_EQ(wa.width % 2, 0);
     EXPECT_EQ(wa.height % 2, 0);
     EXPECT_EQ(sized->rect.left, 120);
     EXPECT_EQ(sized->rect.top, 120);
-    EXPECT_EQ(sized->rect.right - sized->rect.left, wa.width / 2);
-    EXPECT_EQ(sized->rect.bottom - sized->rect.top, wa.height / 2);
     XCloseDisplay(watch);
 }
 
