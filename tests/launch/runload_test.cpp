@@ -66,6 +66,8 @@ protected:
         static const FolderDef kTop{"Run and Load", {ProgramItem("Plain", 'P')}};
         CfgDef menu;
         menu.top = &kTop;
+        menu.caption = "Lookup";  // the main window's caption is not the messages'
+
         gDir = inproc::StartShell("launch_runload",
                                   "[windows]\n[extensions]\ntxt=notepad.exe ^.txt\ndoc=notepad.exe\n"
                                   "prb=C:\\probe ^.prb\n",
@@ -228,7 +230,7 @@ TEST_F(RunLoadTest, LookupOfOneCommand) {
             Pump();
             const std::string text = "text=\"" + Escaped(std::string("Can't find ") + c.params) + "\"";
             EXPECT_TRUE(Has(text)) << text << "\n" << out_;
-            EXPECT_TRUE(Has("text=\"Corvane\"")) << "the caption\n" << out_;
+            EXPECT_TRUE(Has("class=\"#32770\" text=\"Corvane\"")) << "the caption\n" << out_;
         }
     }
     EXPECT_EQ(Where(), "C:\\CUR") << "the lookup goes nowhere";
@@ -278,7 +280,7 @@ TEST_F(RunLoadTest, HowManyCommandsOneLineHolds) {
     Command(IDM_RUN, "type " + ten + ",C:\\probe\nkey RETURN\ndump\nkey RETURN\ndump\nkey ESCAPE\n");
     EXPECT_TRUE(gStarts.empty());
     EXPECT_TRUE(Has("text=\"Too many commands\"")) << out_;
-    EXPECT_TRUE(Has("text=\"Corvane\"")) << out_;
+    EXPECT_TRUE(Has("class=\"#32770\" text=\"Corvane\"")) << out_;
     // After the message the dialog is there still, the text as typed.
     std::vector<std::string> dumps = Dumps();
     ASSERT_EQ(dumps.size(), 2u) << out_;
