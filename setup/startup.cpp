@@ -1,6 +1,7 @@
 // WinMain's work: the class "Setup", the main window at 640 x 320 and then
 // maximized, its bitmaps and system menu, timer 2; the message loop; and
 // the bitmaps deleted at the end.
+#include "platform/dos/dos.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/resource.h"
 #include "platform/kernel/strings.h"
@@ -32,6 +33,10 @@ BOOL SetupStart(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, i
     ResetMainWindowState();
     RegisterSetupResources(hInstance);
     UseProgramDirectoryAsDriveA();
+    // The proposed target lies in the Windows directory, which is there
+    // once asked for.
+    char szWindows[TARGETDIR_SIZE];
+    GetWindowsDirectory(szWindows, sizeof szWindows);
 
     // Every copy of a program has a class table of its own here, so a
     // further copy registers the class just as the first did.

@@ -224,6 +224,10 @@ WORD DosExec(LPCSTR program, LPCSTR tail, WORD show);
 // program-started hook is not called.
 WORD DosExecWait(LPCSTR program, LPCSTR tail, int* exitCode);
 
+// The Windows directory ("C:\WINDOWS"), made when it is missing. Answers
+// its length, or the size needed (with the zero) when wSize is too small.
+WORD GetWindowsDirectory(LPSTR lpBuffer, WORD wSize);
+
 namespace qel::dos {
 // Why the last DosExec or DosExecWait failed, for a line on standard error:
 // its DOS error, the host path tried ("" when none) and the reason in words.

@@ -38,6 +38,14 @@ TEST_F(SetupCopy, TheWholeCopyKeepsEveryFilesBytesDateAndPermissions) {
     EXPECT_EQ(screen->statusTexts[5], "Copying A:\\-README-.WRI to C:\\WINDOWS\\CORVANE\\-README-.WRI");
 }
 
+TEST_F(SetupCopy, TheProposedDirectoryWorksWithoutAWindowsDirectoryYet) {
+    // A fresh home has no WINDOWS directory: the platform's Windows
+    // directory is made when SETUP starts, so the proposal needs one level.
+    fs::remove_all(Target("WINDOWS"));
+    EXPECT_EQ(Run(Install()), SETUP_INSTALLED);
+    for (const DiskFile& f : files) ExpectCopied(Target(kDefaultDir), f);
+}
+
 TEST_F(SetupCopy, TheOverwriteQuestionKeepsReplacesOrStops) {
     const struct {
         int nAnswer;
