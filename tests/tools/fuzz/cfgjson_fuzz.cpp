@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/fuzz/scratch.h"
+#include "tests/fuzz_scratch.h"
 #include "tools/corvane-cfg/jsonin.h"
 #include "tools/corvane-cfg/storeio.h"
 
@@ -20,7 +20,8 @@ std::string Bytes(const std::string& path) {
 }  // namespace
 
 std::string FuzzCfgJsonOne(const std::uint8_t* data, std::size_t size) {
-    static const std::string dir = FuzzScratchDir("qel-fuzz-json");
+    static const FuzzScratch scratch("qel-fuzz-json");
+    const std::string& dir = scratch.path();
     const std::string a = dir + "/a.cfg", b = dir + "/b.cfg";
     std::remove(a.c_str());
     std::remove(b.c_str());

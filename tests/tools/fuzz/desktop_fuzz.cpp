@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/fuzz/scratch.h"
+#include "tests/fuzz_scratch.h"
 #include "tools/corvane-cfg/desktop.h"
 #include "tools/corvane-cfg/storeio.h"
 
 std::string FuzzDesktopOne(const std::uint8_t* data, std::size_t size) {
+    static const FuzzScratch scratch("qel-fuzz-desktop");
     static const std::string dir = [] {
-        std::string d = FuzzScratchDir("qel-fuzz-desktop");
+        std::string d = scratch.path();
         mkdir((d + "/apps").c_str(), 0755);
         mkdir((d + "/bin").c_str(), 0755);
         // The programs an entry may name, found on PATH as the import finds them.

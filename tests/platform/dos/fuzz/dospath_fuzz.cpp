@@ -15,6 +15,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/paths.h"
+#include "tests/fuzz_scratch.h"
 
 namespace {
 
@@ -23,10 +24,10 @@ struct Disk {
 };
 
 const Disk& SetUp() {
+    static const FuzzScratch scratch("qel-fuzz-dos");
     static const Disk disk = [] {
         namespace fs = std::filesystem;
-        std::string tmpl = (fs::temp_directory_path() / "qel-fuzz-dos-XXXXXX").string();
-        std::string top = mkdtemp(tmpl.data()) ? tmpl : "/tmp";
+        const std::string top = scratch.path();
         Disk k{top + "/c", top + "/c/Work"};
         for (const char* dir : {"/c/Work/sub", "/c/Long Dir.name", "/c/.hidden"}) fs::create_directories(top + dir);
         for (const char* file : {"/c/readme", "/c/Work/Notes.txt", "/c/Work/sub/a.cfg", "/c/Long Dir.name/x.y.z"})

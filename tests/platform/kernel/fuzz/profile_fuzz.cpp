@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/kernel/profile.h"
+#include "tests/fuzz_scratch.h"
 
 namespace {
 
@@ -69,12 +70,10 @@ std::string WriteAndCheck(const std::string& sec, const std::string& key, const 
 }  // namespace
 
 std::string FuzzProfileOne(const std::uint8_t* data, std::size_t size) {
+    static const FuzzScratch scratch("qel-fuzz-ini");
     static const std::string ini = [] {
-        // In memory where there is such a file system: every write syncs.
-        std::string tmpl = access("/dev/shm", W_OK) == 0 ? "/dev/shm/qel-fuzz-ini-XXXXXX" : "/tmp/qel-fuzz-ini-XXXXXX";
-        std::string dir = mkdtemp(tmpl.data()) ? tmpl : "/tmp";
-        setenv("QEL_WININI", (dir + "/win.ini").c_str(), 1);
-        return dir + "/win.ini";
+        setenv("QEL_WININI", (scratch.path() + "/win.ini").c_str(), 1);
+        return scratch.path() + "/win.ini";
     }();
     std::ofstream(ini, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                  static_cast<std::streamsize>(size));
