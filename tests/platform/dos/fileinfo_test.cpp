@@ -183,6 +183,18 @@ TEST_F(FileInfoTest, ReplacementTakesTheTargetsPlaceInOneStep) {
     SetWriteProtected('C', false);
     EXPECT_EQ(Read(C("ro.cfg")), "ro");
     EXPECT_EQ(DosReplaceTarget(HFILE_ERROR), DOSERR_INVALID_HANDLE);
+    // The drive write-protected between the writing and the rename: the
+    // rename is refused, the old file stays, the new one goes.
+    HFILE h = DosCreateReplacement("C:\\OLD.CFG", "CRV", &of);
+    ASSERT_NE(h, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(h, "late", 4), 4);
+    SetWriteProtected('C', true);
+    EXPECT_EQ(DosReplaceTarget(h), DOSERR_WRITE_PROTECTED);
+    SetWriteProtected('C', false);
+    EXPECT_EQ(DosDiscardReplacement(h), 0);
+    EXPECT_EQ(Read(C("old.cfg")), "new");
+    for (const auto& e : fs::directory_iterator(C()))
+        EXPECT_NE(e.path().filename().string().rfind("CRV", 0), 0u) << "left behind: " << e.path();
 }
 
 TEST_F(FileInfoTest, CommitWithEntry) {
