@@ -150,6 +150,10 @@ public:
     virtual bool WaitEvent(BackendEvent& ev, std::optional<DWORD> deadlineMs) = 0;
     // Takes an event if one is there, without waiting.
     virtual bool PollEvent(BackendEvent& ev) = 0;
+    // Events come from outside on their own (a display server): the queue
+    // reads what is waiting before it makes a paint or a timer. A scripted
+    // display makes its events only when the program waits.
+    virtual bool LiveEvents() const { return false; }
     // Makes a WaitEvent in progress (or the next one) answer a Wake event; safe from a signal handler.
     virtual void Wake() = 0;
     // After an EndSession event: whether the program let the session end

@@ -46,8 +46,8 @@ void Housekeeping() {
 #endif
 }
 
-// Looks for a message; removes it when `remove`.
-bool Take(MSG* out, HWND filter, WORD lo, WORD hi, bool remove) {
+// Looks for a queued message (posted, quit, input); removes it when `remove`.
+bool TakeQueued(MSG* out, HWND filter, WORD lo, WORD hi, bool remove) {
     State& s = WmState();
     for (auto it = s.posted.begin(); it != s.posted.end(); ++it) {
         if (!WindowMatches(it->hwnd, filter) || !InRange(it->message, lo, hi)) continue;
@@ -73,6 +73,12 @@ bool Take(MSG* out, HWND filter, WORD lo, WORD hi, bool remove) {
         s.lastMsg = *out;
         return true;
     }
+    return false;
+}
+
+// WM_PAINT and WM_TIMER are made only when nothing else is queued.
+bool TakeMade(MSG* out, HWND filter, WORD lo, WORD hi, bool remove) {
+    State& s = WmState();
     if (InRange(WM_PAINT, lo, hi)) {
         if (HWND h = FindPaintWindow(filter)) {
             *out = MSG{h, WM_PAINT, 0, 0, Now(), s.cursorPos};
@@ -103,6 +109,29 @@ bool Take(MSG* out, HWND filter, WORD lo, WORD hi, bool remove) {
         }
     }
     return false;
+}
+
+bool Take(MSG* out, HWND filter, WORD lo, WORD hi, bool remove) {
+    return TakeQueued(out, filter, lo, hi, remove) || TakeMade(out, filter, lo, hi, remove);
+}
+
+void HandleOrKeep(const BackendEvent& ev, HWND filter, WORD lo, WORD hi);
+void EndIfEndedByPeer(HWND filter, WORD lo, WORD hi);
+
+// What the display already has waiting is read before a paint or a timer is
+// made: a program whose timer takes longer than its period would otherwise
+// never read its input.
+bool TakeAfterPending(MSG* out, HWND filter, WORD lo, WORD hi, bool remove) {
+    if (TakeQueued(out, filter, lo, hi, remove)) return true;
+    if (qel::Backend* b = qel::CurrentBackend(); b && b->LiveEvents()) {
+        qel::BackendEvent ev;
+        for (int i = 0; i < 256 && b->PollEvent(ev); ++i) {
+            HandleOrKeep(ev, filter, lo, hi);
+            EndIfEndedByPeer(filter, lo, hi);
+            if (TakeQueued(out, filter, lo, hi, remove)) return true;
+        }
+    }
+    return TakeMade(out, filter, lo, hi, remove);
 }
 
 // A wait that takes only some messages (an effect's frame timer, a button's
@@ -196,7 +225,7 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, WORD lo, WORD hi) {
     HandleKept(hwnd, lo, hi);
     EndIfEndedByPeer(hwnd, lo, hi);
     for (;;) {
-        if (Take(msg, hwnd, lo, hi, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
+        if (TakeAfterPending(msg, hwnd, lo, hi, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
         WaitOnce(hwnd, lo, hi);
     }
 }
@@ -207,9 +236,13 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, WORD lo, WORD hi, WORD flags) {
     HandleKept(hwnd, lo, hi);
     EndIfEndedByPeer(hwnd, lo, hi);
     bool remove = (flags & PM_REMOVE) != 0;
-    if (Take(msg, hwnd, lo, hi, remove)) return TRUE;
+    qel::Backend* b = qel::CurrentBackend();
+    const bool fLive = b && b->LiveEvents();
+    if (fLive ? TakeQueued(msg, hwnd, lo, hi, remove) : Take(msg, hwnd, lo, hi, remove)) return TRUE;
     PresentAll();
-    if (qel::Backend* b = qel::CurrentBackend()) {
+    if (fLive) {
+        if (TakeAfterPending(msg, hwnd, lo, hi, remove)) return TRUE;
+    } else if (b) {
         qel::BackendEvent ev;
         for (int i = 0; i < 256 && b->PollEvent(ev); ++i) {
             HandleOrKeep(ev, hwnd, lo, hi);

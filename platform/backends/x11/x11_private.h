@@ -136,6 +136,7 @@ public:
 
     bool WaitEvent(BackendEvent& ev, std::optional<DWORD> deadlineMs) override;
     bool PollEvent(BackendEvent& ev) override;
+    bool LiveEvents() const override { return true; }
     void Wake() override;
     void SessionEndAnswered(bool ended) override;
 

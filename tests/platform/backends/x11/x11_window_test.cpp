@@ -272,6 +272,24 @@ TEST_F(X11Windows, KeysAndClicksArriveAsMessages) {
     EXPECT_TRUE(WaitFor(h, WM_RBUTTONUP, from));
 }
 
+// A timer whose work outlasts its period is always due; the display's
+// input must still be read between its ticks.
+WORD SlowTick(HWND, WORD, int, DWORD) {
+    usleep(30000);
+    return 0;
+}
+
+TEST_F(X11Windows, InputArrivesWhileASlowTimerIsAlwaysDue) {
+    HWND h = Top("Busy");
+    ASSERT_TRUE(MakeActive(h));
+    SetFocus(h);
+    SetTimer(h, 99, 10, SlowTick);
+    std::size_t from = Log().size();
+    qel::x11test::Run(*server, {"xdotool", "key", "a"});
+    EXPECT_TRUE(WaitFor(h, WM_KEYUP, from));
+    KillTimer(h, 99);
+}
+
 TEST_F(X11Windows, MinimiseAndZoomGiveTheRightSizeMessages) {
     HWND h = Top("States", 20, 30, 300, 200);
     ::Window xw = XOf(h);
