@@ -6,8 +6,6 @@
 // its place only when it is whole: a full disk, a failed read or a crash
 // never leaves a part of a file under the target's name, and a file that
 // was there keeps its old contents until the new ones are complete.
-#include <cstdio>
-
 #include "platform/dos/dos.h"
 #include "platform/dos/file.h"
 #include "platform/kernel/memory.h"
@@ -18,6 +16,7 @@
 #include "platform/user/paint.h"
 #include "platform/user/window.h"
 #include "resources/setup/setup_resources.h"
+#include "setup/files.h"
 #include "setup/setup.h"
 
 namespace {
@@ -46,18 +45,11 @@ int SetupMessage(HWND hwndOwner, WORD wText, WORD wType, LPCSTR szArg1 = nullptr
 // The owner of the messages inside the loop.
 HWND LoopOwner(HWND hwndOwner) { return hDlgStatus ? hDlgStatus : hwndOwner; }
 
-// The directory services take a directory without a closing backslash,
-// unless it is a root.
-void DirectoryName(LPSTR szDir) {
-    int cch = lstrlen(szDir);
-    while (cch > 1 && szDir[cch - 1] == '\\' && !(cch == 3 && szDir[1] == ':')) szDir[--cch] = 0;
-}
-
 // Step 1: the target is the current directory, or made.
 BOOL EnterTargetDir(HWND hwndOwner) {
     char szDir[TARGETDIR_SIZE];
     lstrcpyn(szDir, szTargetDir, sizeof szDir);
-    DirectoryName(szDir);
+    StripClosingBackslash(szDir);
     if (DosChangeDir(szDir) == 0 || DosMakeDir(szDir) == 0) return TRUE;
     SetupMessage(hwndOwner, IDS_NODIRECTORY, MB_OK, szTargetDir);
     lstrcpy(szTargetDir, szInitialTargetDir);
@@ -98,22 +90,6 @@ void ShowCopying(LPCSTR szSource, LPCSTR szTarget) {
     // On the screen before the copy holds the loop.
     UpdateWindow(hDlgStatus);
     GdiFlush();
-}
-
-// The new file whole on the disk, with the source's date and time, in the
-// target's place, and with the source's host permissions (a program stays
-// a program), never read-only.
-BOOL FinishTarget(HFILE hSrc, HFILE hDst, LPCSTR szSource, LPCSTR szTarget) {
-    WORD wDate = 0, wTime = 0;
-    if (DosGetFileTime(hSrc, &wDate, &wTime) != 0 || DosSetFileTime(hDst, wDate, wTime) != 0)
-        std::fprintf(stderr, "Setup: %s keeps the time of its copy, not that of %s\n", szTarget, szSource);
-    if (DosCommitWithEntry(hDst) != 0 || DosReplaceTarget(hDst) != 0) return FALSE;
-    _lclose(hDst);
-    WORD wAttr = 0;
-    if (DosCopyFileMode(szSource, szTarget) != 0 || DosGetFileAttr(szTarget, &wAttr) != 0 ||
-        ((wAttr & FA_RDONLY) && DosSetFileAttr(szTarget, static_cast<WORD>(wAttr & ~FA_RDONLY)) != 0))
-        std::fprintf(stderr, "Setup: %s did not get the permissions of %s\n", szTarget, szSource);
-    return TRUE;
 }
 
 // Steps 5.2 to 5.8 for one file.
@@ -162,7 +138,7 @@ CopyOutcome CopyOneFile(HWND hwndOwner, LPCSTR szName, LPSTR lpBuffer) {
             break;
         }
     }
-    if (!wFailed && !FinishTarget(hSrc, hDst, szSource, szTarget)) wFailed = IDS_CANTWRITE;
+    if (!wFailed && !PutCopyInPlace(hSrc, hDst, szSource, szTarget)) wFailed = IDS_CANTWRITE;
     if (wFailed) DosDiscardReplacement(hDst);
     _lclose(hSrc);
     if (!wFailed) return COPY_DONE;

@@ -3,8 +3,9 @@
 #include "platform/dos/cmdline.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/paths.h"
+#include "platform/kernel/module.h"
 #include "platform/kernel/strings.h"
-#include "setup/setup.h"
+#include "setup/files.h"
 
 #include <string>
 
@@ -12,7 +13,7 @@ void UseProgramDirectoryAsDriveA() {
     const auto a = qel::dos::GetDrive('A');
     if (!a || a->assigned) return;
     char szPath[260];
-    if (!GetModuleFileName(hSetupInst, szPath, sizeof szPath)) return;
+    if (!GetModuleFileName(qel::ThisInstance(), szPath, sizeof szPath)) return;
     std::string disk = szPath;
     const std::size_t slash = disk.find_last_of('\\');
     if (slash == std::string::npos) return;

@@ -47,3 +47,8 @@ void UpperCaseAscii(LPSTR sz) {
     for (; *sz; ++sz)
         if (*sz >= 'a' && *sz <= 'z') *sz = static_cast<char>(*sz - 'a' + 'A');
 }
+
+void StripClosingBackslash(LPSTR szDir) {
+    int cch = lstrlen(szDir);
+    while (cch > 1 && szDir[cch - 1] == '\\' && !(cch == 3 && szDir[1] == ':')) szDir[--cch] = 0;
+}

@@ -55,10 +55,6 @@ BOOL LoadLogoBitmaps(HINSTANCE hInstance);
 void PaintLogoScreen(HWND hwnd);
 void DeleteLogoBitmaps();
 
-// Drive A: is the directory SETUP was started from when that directory
-// holds CORVANE.EXE and WIN.INI or the environment assign A: nothing.
-void UseProgramDirectoryAsDriveA();
-
 // The window procedure's own state back to its start (SetupStart).
 void ResetMainWindowState();
 
@@ -84,3 +80,6 @@ LogoPlaces LogoLayout(int cxClient, int cyClient, const int acx[3], const int ac
 BOOL MakeTargetName(LPCSTR szDir, LPCSTR szName, LPSTR szOut, int cbOut);
 // 'a'..'z' to upper case, nothing else.
 void UpperCaseAscii(LPSTR sz);
+// A directory as the directory services take it: without a closing
+// backslash, unless it is a root ("C:\\", "\\").
+void StripClosingBackslash(LPSTR szDir);

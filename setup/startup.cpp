@@ -10,6 +10,7 @@
 #include "platform/user/message.h"
 #include "platform/user/window.h"
 #include "resources/setup/setup_resources.h"
+#include "setup/files.h"
 #include "setup/setup.h"
 
 const char szInitialTargetDir[] = "C:\\WINDOWS\\CORVANE";

@@ -30,8 +30,8 @@ bool LooksLikeHostPath(const std::string& w) {
 
 }  // namespace
 
-std::string DosCommandLine(int argc, char** argv) {
-    std::string out;
+std::vector<std::string> DosArguments(int argc, char** argv) {
+    std::vector<std::string> out;
     for (int i = 1; i < argc; ++i) {
         if (!argv[i]) continue;
         std::string w = argv[i];
@@ -39,6 +39,14 @@ std::string DosCommandLine(int argc, char** argv) {
             std::string dos = qel::dos::HostToDosPath(w);
             if (!dos.empty()) w = dos;
         }
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
+std::string DosCommandLine(int argc, char** argv) {
+    std::string out;
+    for (const std::string& w : DosArguments(argc, argv)) {
         if (!out.empty()) out += ' ';
         out += w;
     }

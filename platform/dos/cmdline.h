@@ -10,6 +10,8 @@
 // that is a host path (absolute, or relative with a '/') becomes its DOS
 // path when a drive reaches it; other words pass unchanged.
 std::string DosCommandLine(int argc, char** argv);
+// The same words one by one (argv[1] on), as a DOS program's own argv.
+std::vector<std::string> DosArguments(int argc, char** argv);
 
 // The program file (/proc/self/exe) as a DOS path, cut to nSize-1
 // characters; answers the length copied (0 when no drive reaches it).

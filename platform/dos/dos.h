@@ -17,6 +17,7 @@
 #define DOSERR_ACCESS_DENIED 5
 #define DOSERR_INVALID_HANDLE 6
 #define DOSERR_INSUFFICIENT_MEMORY 8
+#define DOSERR_INVALID_BLOCK 9  // a memory block that was not allocated
 #define DOSERR_INVALID_ENVIRONMENT 10
 #define DOSERR_INVALID_FORMAT 11
 #define DOSERR_INVALID_ACCESS 12
@@ -223,6 +224,46 @@ WORD DosExec(LPCSTR program, LPCSTR tail, WORD show);
 // exec); *exitCode gets its exit status (128 + signal when killed). The
 // program-started hook is not called.
 WORD DosExecWait(LPCSTR program, LPCSTR tail, int* exitCode);
+
+// The exec of a DOS program that hands itself over to another (the
+// program starters' WIN.COM): the program is looked for as given, then,
+// for a name without drive or directory, in each directory of the DOS
+// PATH; it runs on this program's terminal (SIGINT and SIGQUIT left to it
+// meanwhile; the foreground hook of drives.h is told), and this program
+// then ends with its exit status, as though replaced by it. It answers
+// only when the program could not be started: the DOS error (2 not found
+// and so on), or 11 when the program ended with DOS_EXIT_NOTSTARTED,
+// which a program of the platform (WIN.COM) uses to say that it could
+// not start what it was started for.
+constexpr int DOS_EXIT_NOTSTARTED = 125;
+WORD DosExecReplace(LPCSTR program, LPCSTR tail);
+
+// The command interpreter, as the run-time library's system() uses it:
+// the first word of the command (double quotes may hold blanks) is the
+// program, found as DosExecReplace finds one; the rest are its arguments,
+// split at blanks and passed as written (DOS words such as "B:" stay DOS
+// words). No host shell parses the text. It runs on this program's
+// terminal and is waited for; *exitCode gets its exit status. Answers 0,
+// or the DOS error of a program that could not be started.
+WORD DosCommand(LPCSTR command, int* exitCode);
+
+// Functions 48h and 49h: DOS memory, taken from the global heap (and its
+// budget). DosAllocMemory gives a block of wParagraphs 16-byte paragraphs
+// and answers 0 with its segment (for DosFreeMemory) and its address, or 8
+// when there is not that much, with *lpwLargest (when given) the most
+// paragraphs that could be had. DosFreeMemory answers 0, or 9 for a
+// segment that is not allocated.
+WORD DosAllocMemory(WORD wParagraphs, WORD* lpwSegment, LPSTR* lplpBlock, WORD* lpwLargest = nullptr);
+WORD DosFreeMemory(WORD wSegment);
+
+// Function 25h for interrupt 24h: the program's critical-error handler.
+// There is never a question here ("Abort, Retry, Ignore?"): the failing
+// operation fails with its DOS error and the error is remembered
+// (drives.h); a handler set here is told besides, as it happens, the
+// critical-error code (CRITERR_*) and the drive (0 = A). nullptr removes
+// it; ResetDrives does too.
+typedef void (*CRITICALHANDLER)(WORD wCode, WORD wDrive);
+void DosSetCriticalHandler(CRITICALHANDLER pfnHandler);
 
 // The Windows directory ("C:\WINDOWS"), made when it is missing. Answers
 // its length, or the size needed (with the zero) when wSize is too small.

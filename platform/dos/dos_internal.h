@@ -101,6 +101,7 @@ std::string Upper(const std::string& s);
 // The insert-disk prompt and the program-started hook (drives.h).
 bool AskForDisk(char letter);
 void ProgramStarted(int pid, WORD show);
+void ForegroundChild(bool runs);
 
 // A DOS path taken apart: drive 0 = A and the components below the root,
 // "." and ".." folded, as written (not upper-cased). 0 or the DOS error.

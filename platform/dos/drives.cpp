@@ -22,6 +22,8 @@ std::unique_ptr<Table> gTable;
 std::optional<CriticalError> gCritical;
 std::function<bool(char)> gPrompt;
 std::function<void(int, WORD)> gStarted;
+CRITICALHANDLER gCriticalHandler = nullptr;
+std::function<void(bool)> gForeground;
 
 std::string HomeDir() {
     const char* home = std::getenv("HOME");
@@ -113,6 +115,7 @@ int DriveFromNumber(int number) {
 
 void RememberCritical(int code, int index) {
     gCritical = CriticalError{code, static_cast<char>('A' + index)};
+    if (gCriticalHandler) gCriticalHandler(static_cast<WORD>(code), static_cast<WORD>(index));
 }
 
 WORD CheckReady(int index) {
@@ -243,6 +246,7 @@ void SetDrive(char letter, const std::string& hostRoot, bool removable) {
 void ResetDrives() {
     gTable.reset();
     gCritical.reset();
+    gCriticalHandler = nullptr;
     ResetSearches();
     EnvironmentChanged();
 }
@@ -274,6 +278,7 @@ void ClearCriticalError() { gCritical.reset(); }
 
 void SetInsertDiskPrompt(std::function<bool(char)> prompt) { gPrompt = std::move(prompt); }
 void SetProgramStartedHook(std::function<void(int, WORD)> hook) { gStarted = std::move(hook); }
+void SetForegroundHook(std::function<void(bool)> hook) { gForeground = std::move(hook); }
 
 namespace detail {
 bool AskForDisk(char letter) {
@@ -284,6 +289,11 @@ bool AskForDisk(char letter) {
 void ProgramStarted(int pid, WORD show) {
     if (gStarted) gStarted(pid, show);
 }
+void ForegroundChild(bool runs) {
+    if (gForeground) gForeground(runs);
+}
 }  // namespace detail
 
 }  // namespace qel::dos
+
+void DosSetCriticalHandler(CRITICALHANDLER pfnHandler) { qel::dos::detail::gCriticalHandler = pfnHandler; }

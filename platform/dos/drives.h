@@ -67,5 +67,9 @@ void SetInsertDiskPrompt(std::function<bool(char driveLetter)> prompt);
 // Called after DosExec has started a program, with its host process id and
 // the show value.
 void SetProgramStartedHook(std::function<void(int pid, WORD show)> hook);
+// Called with true before a program that shares this program's terminal
+// starts (DosExecReplace, DosCommand) and with false once it has ended,
+// so that a console in full-screen use gives the terminal up meanwhile.
+void SetForegroundHook(std::function<void(bool childRuns)> hook);
 
 }  // namespace qel::dos

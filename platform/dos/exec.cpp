@@ -9,6 +9,8 @@
 #include <vector>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -153,8 +155,20 @@ WORD Locate(LPCSTR program, Program& out, bool viaPif) {
     return 0;
 }
 
+// How a program is started besides what it is.
+struct SpawnMode {
+    std::optional<WORD> show;  // passed on as QEL_CMDSHOW
+    // In this program's process group, on its terminal, with SIGINT and
+    // SIGQUIT at their defaults (a program run in the foreground);
+    // otherwise in a group of its own.
+    bool foreground = false;
+    // The tail's words as written (a DOS program's own arguments), not
+    // turned into host names.
+    bool dosWords = false;
+};
+
 // Spawns without a shell; the working directory is the DOS current one.
-WORD Spawn(const Program& prog, LPCSTR tail, pid_t& pid, std::optional<WORD> show = std::nullopt) {
+WORD Spawn(const Program& prog, LPCSTR tail, pid_t& pid, const SpawnMode& mode = {}) {
     std::string cwd = prog.runDir;
     if (cwd.empty()) {
         Table& t = table();
@@ -169,7 +183,8 @@ WORD Spawn(const Program& prog, LPCSTR tail, pid_t& pid, std::optional<WORD> sho
     if (prog.batch) args.push_back("/bin/sh");
     args.push_back(prog.host);
     // File names in the tail as seen from where the program runs.
-    for (auto& a : qel::dos::HostArguments(text, cwd)) args.push_back(std::move(a));
+    for (auto& a : mode.dosWords ? qel::dos::SplitCommandTail(text) : qel::dos::HostArguments(text, cwd))
+        args.push_back(std::move(a));
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -181,15 +196,25 @@ WORD Spawn(const Program& prog, LPCSTR tail, pid_t& pid, std::optional<WORD> sho
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attr, &none);
-    // Its own process group: a Ctrl+C meant for us does not end it.
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    if (mode.foreground) {
+        // On our terminal: a Ctrl+C there is for it.
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGINT);
+        sigaddset(&defaults, SIGQUIT);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    } else {
+        // Its own process group: a Ctrl+C meant for us does not end it.
+        posix_spawnattr_setpgroup(&attr, 0);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    }
     const char* path = prog.batch ? "/bin/sh" : prog.host.c_str();
     std::vector<char*> env = ChildEnvironment();
     // The show value reaches a program of this platform as its nCmdShow.
     std::string cmdShow;
-    if (show && *show <= 9) {
-        cmdShow = "QEL_CMDSHOW=" + std::to_string(*show);
+    if (mode.show && *mode.show <= 9) {
+        cmdShow = "QEL_CMDSHOW=" + std::to_string(*mode.show);
         env.insert(env.end() - 1, cmdShow.data());
     }
     int rc = posix_spawn(&pid, path, &actions, &attr, argv.data(), env.data());
@@ -198,6 +223,63 @@ WORD Spawn(const Program& prog, LPCSTR tail, pid_t& pid, std::optional<WORD> sho
     if (rc == 0) return 0;
     return Fail(rc == ENOENT ? DOSERR_FILE_NOT_FOUND : ErrnoToDos(rc, -1), prog.host,
                 std::string("cannot be started: ") + std::strerror(rc));
+}
+
+// A name without drive or directory is looked for in the current
+// directory, then in each directory of the DOS PATH, as the command
+// interpreter and the exec with path search do.
+WORD LocateAlongPath(LPCSTR program, Program& out) {
+    const WORD first = Locate(program, out);
+    if (first != DOSERR_FILE_NOT_FOUND || !program) return first;
+    const std::string name = program;
+    if (name.find_first_of(":\\/") != std::string::npos) return first;
+    const qel::dos::ExecFailure here = gLastFailure;
+    LPCSTR path = DosGetEnv("PATH");
+    std::string dirs = path ? path : "";
+    std::size_t i = 0;
+    while (i <= dirs.size()) {
+        std::size_t j = dirs.find(';', i);
+        if (j == std::string::npos) j = dirs.size();
+        std::string dir = dirs.substr(i, j - i);
+        i = j + 1;
+        if (dir.empty()) continue;
+        if (dir.back() != '\\') dir += '\\';
+        if (Locate((dir + name).c_str(), out) == 0) return 0;
+    }
+    gLastFailure = here;
+    gLastFailure.reason += " (nor along the PATH)";
+    return first;
+}
+
+WORD WaitForChild(pid_t pid, int* exitCode) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return DOSERR_GENERAL_FAILURE;
+    }
+    if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return 0;
+}
+
+// A program on this program's terminal, waited for: meanwhile a Ctrl+C
+// there is the program's alone (ours ignores it, as a command
+// interpreter's does), and the console has given the terminal up.
+WORD RunInForeground(const Program& prog, LPCSTR tail, bool dosWords, int* exitCode) {
+    struct sigaction ignore {}, oldInt {}, oldQuit {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ForegroundChild(true);
+    ::sigaction(SIGINT, &ignore, &oldInt);
+    ::sigaction(SIGQUIT, &ignore, &oldQuit);
+    pid_t pid = 0;
+    SpawnMode mode;
+    mode.foreground = true;
+    mode.dosWords = dosWords;
+    WORD err = Spawn(prog, tail, pid, mode);
+    if (!err) err = WaitForChild(pid, exitCode);
+    ::sigaction(SIGINT, &oldInt, nullptr);
+    ::sigaction(SIGQUIT, &oldQuit, nullptr);
+    ForegroundChild(false);
+    return err;
 }
 
 }  // namespace
@@ -239,7 +321,7 @@ WORD DosExec(LPCSTR program, LPCSTR tail, WORD show) {
     sigaddset(&block, SIGCHLD);
     pthread_sigmask(SIG_BLOCK, &block, &old);
     pid_t pid = 0;
-    WORD err = Spawn(prog, tail, pid, show);
+    WORD err = Spawn(prog, tail, pid, SpawnMode{show});
     if (!err) Track(pid);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     Sweep();  // in case the table was full, or the signal came before Track
@@ -254,11 +336,40 @@ WORD DosExecWait(LPCSTR program, LPCSTR tail, int* exitCode) {
     if (WORD err = Locate(program, prog)) return err;
     pid_t pid = 0;
     if (WORD err = Spawn(prog, tail, pid)) return err;
+    return WaitForChild(pid, exitCode);
+}
+
+WORD DosExecReplace(LPCSTR program, LPCSTR tail) {
+    gLastFailure = {};
+    Program prog;
+    if (WORD err = LocateAlongPath(program, prog)) return err;
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return DOSERR_GENERAL_FAILURE;
+    if (WORD err = RunInForeground(prog, tail, false, &status)) return err;
+    if (status == DOS_EXIT_NOTSTARTED)
+        return Fail(DOSERR_INVALID_FORMAT, prog.host, "it could not start what it was started for");
+    std::fflush(nullptr);
+    std::exit(status);
+}
+
+WORD DosCommand(LPCSTR command, int* exitCode) {
+    gLastFailure = {};
+    // The program is the first word (double quotes may hold blanks); the
+    // rest is its tail, passed as written.
+    std::string text = command ? command : "";
+    std::size_t i = text.find_first_not_of(" \t");
+    if (i == std::string::npos) return Fail(DOSERR_FILE_NOT_FOUND, "", "no command");
+    std::string name;
+    if (text[i] == '"') {
+        const std::size_t close = text.find('"', i + 1);
+        name = text.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
+        i = close == std::string::npos ? text.size() : close + 1;
+    } else {
+        const std::size_t end = text.find_first_of(" \t", i);
+        name = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
+        i = end == std::string::npos ? text.size() : end;
     }
-    if (exitCode)
-        *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return 0;
+    const std::string tail = text.substr(i);
+    Program prog;
+    if (WORD err = LocateAlongPath(name.c_str(), prog)) return err;
+    return RunInForeground(prog, tail.c_str(), true, exitCode);
 }

@@ -2,6 +2,7 @@
 #include "platform/dos/dos_internal.h"
 #include "platform/dos/paths.h"
 #include "platform/kernel/clock.h"
+#include "platform/kernel/module.h"
 #include "platform/kernel/strings.h"
 
 #include <cerrno>
@@ -360,6 +361,16 @@ WORD DosGetDiskFree(int drive, DOSDISKFREE* out) {
     return 0;
 }
 
+namespace {
+// The platform's program directory (WIN.COM, the MS-DOS Executive), first
+// on the PATH as the window system's directory was: "" when no drive
+// reaches it.
+std::string ProgramsPathEntry() {
+    const std::string dir = qel::ProgramsDirectory();
+    return dir.empty() ? "" : HostToDosPath(dir);
+}
+}  // namespace
+
 LPCSTR DosGetEnvironment() {
     if (gEnvValid) return gEnv.c_str();
     gEnv.clear();
@@ -369,6 +380,8 @@ LPCSTR DosGetEnvironment() {
     };
     std::string comspec = HostToDosPath("/bin/sh");
     if (!comspec.empty()) add("COMSPEC=" + comspec);
+    const std::string programs = ProgramsPathEntry();
+    bool sawPath = false;
     for (char** e = environ; e && *e; ++e) {
         std::string var = *e;
         auto eq = var.find('=');
@@ -376,7 +389,7 @@ LPCSTR DosGetEnvironment() {
         std::string name = var.substr(0, eq);
         if (Upper(name) == "COMSPEC") continue;
         if (name == "PATH") {
-            std::string value = var.substr(eq + 1), dosPath;
+            std::string value = var.substr(eq + 1), dosPath = programs;
             std::size_t i = 0;
             while (i <= value.size()) {
                 std::size_t j = value.find(':', i);
@@ -392,10 +405,12 @@ LPCSTR DosGetEnvironment() {
                 i = j + 1;
             }
             add("PATH=" + dosPath);
+            sawPath = true;
             continue;
         }
         add(var);
     }
+    if (!sawPath && !programs.empty()) add("PATH=" + programs);
     gEnv += '\0';
     gEnvValid = true;
     return gEnv.c_str();

@@ -12,6 +12,14 @@
 // On a shared display (X11) a first copy starts the MS-DOS Executive where
 // none runs ([Qel] Executive=, executive.h).
 //
+// The DOS face: every program is also the DOS program that runs when it is
+// started at the DOS prompt. main() calls DosMain instead of WinMain with
+// QEL_BACKEND=dos (under QEL_SCRIPT on the headless console, else on the
+// terminal), or when no QEL_BACKEND or QEL_SCRIPT is set, no display opens
+// and standard input and output are a terminal. A program without a DOS
+// face of its own gets the platform's (dosface.cpp), which says that it
+// runs under the window system only.
+//
 // Exit status: WinMain's answer; 0 when the script ends; 3 when a script line
 // fails; 1 when no backend can be opened. "--help" or "--version" as the
 // first argument prints kProgramUsage or the version and ends with 0
@@ -24,3 +32,8 @@
 // Each program provides them.
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
 extern const qel::ProgramUsage kProgramUsage;
+// The DOS face, a DOS program's main: argv[0] the program's own file as a
+// DOS path (as DOS 3 gives it), then its arguments in DOS form. Answers the
+// exit status. A program that defines it in its own sources replaces the
+// platform's.
+int DosMain(int argc, char** argv);

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,7 +25,7 @@ extern char** environ;
 
 namespace {
 
-// The Executive's file name, installed and built beside the programs.
+// The Executive's file name in the platform's program directory.
 constexpr const char* kExecutiveFile = "qel-executive";
 // How long a program waits for the Executive's window before it goes on.
 constexpr DWORD kWaitForWindow = 5000;
@@ -34,16 +33,6 @@ constexpr DWORD kWaitForWindow = 5000;
 std::string BaseName(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string OwnDirectory() {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "";
-    buf[n] = 0;
-    const std::string self = buf;
-    const std::size_t slash = self.find_last_of('/');
-    return slash == std::string::npos ? "" : self.substr(0, slash);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -101,20 +90,27 @@ void StartExecutiveIfNone(const std::string& prog, const std::string& displayId,
     static const std::string kUnset = "\x01";
     std::string path = qel::profile::HostString("Executive", kUnset);
     if (path.empty()) return;
-    if (path == kUnset) {
-        const std::string dir = OwnDirectory();
-        if (dir.empty()) return;
-        path = dir + "/" + kExecutiveFile;
-    }
     if (path[0] == '~') {
         const char* home = std::getenv("HOME");
         path = std::string(home ? home : "") + path.substr(1);
     }
-    const std::string name = BaseName(path);
-    if (BaseName(prog) == name || SameFile("/proc/self/exe", path)) return;  // the Executive itself
+    const std::string name = path == kUnset ? kExecutiveFile : BaseName(path);
+    if (BaseName(prog) == name || (path != kUnset && SameFile("/proc/self/exe", path))) return;  // itself
     if (qel::ProgramRunning(name.c_str(), displayId)) return;
     for (const qel::ForeignWindow& f : backend.ForeignWindows())
         if (f.title == kExecutiveTitle) return;
+    if (path == kUnset) {
+        const std::string dir = qel::ProgramsDirectory();
+        if (dir.empty()) {
+            std::fprintf(stderr,
+                         "%s: no MS-DOS Executive to start (no platform program directory holds %s; WIN.INI "
+                         "[Qel] Programs= names one, Executive= another program, or none when empty)\n",
+                         prog.c_str(), kExecutiveFile);
+            return;
+        }
+        path = dir + "/" + kExecutiveFile;
+        if (SameFile("/proc/self/exe", path)) return;
+    }
     if (access(path.c_str(), X_OK) != 0) {
         std::fprintf(stderr,
                      "%s: no MS-DOS Executive to start (%s is missing; WIN.INI [Qel] Executive= names "

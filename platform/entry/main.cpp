@@ -4,11 +4,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "platform/backends/headless/headless.h"
 #include "platform/backends/x11/x11_backend.h"
+#include "platform/console/console.h"
 #include "platform/dos/cmdline.h"
 #include "platform/dos/drives.h"
 #include "platform/entry/entry.h"
@@ -47,6 +49,7 @@ struct BackendSettings {
     int width, height;   // QEL_SCREEN
     bool trueColor;      // QEL_TRUECOLOR
     const char* script;  // QEL_SCRIPT; nullptr: none
+    bool dosFaceInstead;  // no display: the DOS face rather than a complaint
 };
 
 // An opened backend, with the display id that tells copies of a program on
@@ -56,6 +59,7 @@ struct OpenedBackend {
     std::unique_ptr<qel::Backend> backend;
     std::string displayId;
     int status = 1;
+    bool dosFace = false;  // none opened: the program's DOS face runs
 };
 
 OpenedBackend OpenHeadless(const BackendSettings& s) {
@@ -82,6 +86,10 @@ OpenedBackend OpenX11(const BackendSettings& s) {
         return o;
     }
     o.backend = qel::CreateX11Backend();
+    if (!o.backend && s.dosFaceInstead) {
+        o.dosFace = true;
+        return o;
+    }
     if (!o.backend) {
         std::fprintf(stderr, "%s: cannot open a display; set QEL_BACKEND=headless to run without one\n",
                      s.prog.c_str());
@@ -106,6 +114,8 @@ constexpr BackendChoice kBackends[] = {
 // Without QEL_BACKEND: the user's display, or headless under a script.
 constexpr const char* kDefaultBackend = "x11";
 constexpr const char* kScriptBackend = "headless";
+// QEL_BACKEND's name for the DOS face, which opens no display.
+constexpr const char* kDosFace = "dos";
 
 const BackendChoice* FindBackend(const std::string& name) {
     for (const BackendChoice& c : kBackends)
@@ -116,10 +126,10 @@ const BackendChoice* FindBackend(const std::string& name) {
 std::string BackendNames() {
     std::string names;
     for (const BackendChoice& c : kBackends) {
-        if (!names.empty()) names += " or ";
+        if (!names.empty()) names += ", ";
         names += c.name;
     }
-    return names;
+    return names + " or " + kDosFace;
 }
 
 // The show command the program that started this one passed down
@@ -137,6 +147,28 @@ int CmdShowFromEnvironment(const std::string& prog) {
     }
     unsetenv("QEL_CMDSHOW");
     return show;
+}
+
+// The DOS face: the DOS console (headless under a script, else the
+// terminal), then the program's DosMain with a DOS program's arguments.
+int RunDosFace(int argc, char** argv, const std::string& prog, const char* script) {
+    std::string error;
+    if (!qel::console::OpenDosConsole(script, &error)) {
+        std::fprintf(stderr, "%s: %s\n", prog.c_str(), error.c_str());
+        return 3;
+    }
+    std::vector<std::string> words;
+    char szSelf[260];
+    words.emplace_back(GetModuleFileName(qel::ThisInstance(), szSelf, sizeof szSelf) ? szSelf : prog.c_str());
+    for (std::string& w : DosArguments(argc, argv)) words.push_back(std::move(w));
+    std::vector<char*> dosArgv;
+    for (std::string& w : words) dosArgv.push_back(w.data());
+    dosArgv.push_back(nullptr);
+    unsetenv("QEL_CMDSHOW");
+    const int status = DosMain(static_cast<int>(words.size()), dosArgv.data());
+    qel::console::CloseDosConsole();
+    std::fflush(nullptr);
+    return status;
 }
 
 }  // namespace
@@ -169,13 +201,17 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (name == kDosFace) return RunDosFace(argc, argv, prog, script);
+    // Started at the DOS prompt: no display, a terminal, nothing asked for.
+    const bool dosFaceInstead = (!backendName || !*backendName) && !script && isatty(0) && isatty(1);
     const BackendChoice* choice = FindBackend(name);
     if (!choice) {
         std::fprintf(stderr, "%s: unknown QEL_BACKEND \"%s\" (%s)\n", prog.c_str(), name.c_str(),
                      BackendNames().c_str());
         return 1;
     }
-    OpenedBackend opened = choice->open(BackendSettings{prog, width, height, trueColor, script});
+    OpenedBackend opened = choice->open(BackendSettings{prog, width, height, trueColor, script, dosFaceInstead});
+    if (opened.dosFace) return RunDosFace(argc, argv, prog, nullptr);
     if (!opened.backend) return opened.status;
     qel::Backend& backend = *opened.backend;
     qel::gdi::SetDisplay(backend.ScreenWidth(), backend.ScreenHeight(), backend.TrueColor());

@@ -141,6 +141,8 @@ HINSTANCE DetectPrevInstance(const char* programName, const std::string& display
 
 void ReleaseInstanceLocks() { RemoveLockFiles(); }
 
+std::string PrivateRuntimeDirectory() { return LockDir(); }
+
 bool ProgramRunning(const char* programName, const std::string& displayId) {
     const std::string dir = LockDir();
     if (dir.empty()) return false;

@@ -32,4 +32,17 @@ void ReleaseInstanceLocks();
 // the lock DetectPrevInstance takes), without taking the lock.
 bool ProgramRunning(const char* programName, const std::string& displayId);
 
+// The platform's program directory, where its own programs lie (the
+// MS-DOS Executive "qel-executive", WIN.COM): WIN.INI [Qel] Programs= when
+// set (~ the home directory), else the first that holds qel-executive of
+// "qel" beside the running program's file (links resolved; installed
+// programs), the installed place and the build's place. "" when none is.
+// It stands first on the DOS PATH.
+std::string ProgramsDirectory();
+
+// A directory of this process's user alone for files of the moment
+// (locks, markers): $XDG_RUNTIME_DIR/corvane, else /tmp/corvane-<uid>;
+// "" when none can be had safely.
+std::string PrivateRuntimeDirectory();
+
 }  // namespace qel

@@ -33,7 +33,8 @@ std::string Shell(const std::string& cmd) {
 
 const char* const kFiles[] = {
     "bin/corvane", "bin/tessmar", "bin/corvane-cfg", "bin/corvane-setup",
-    "lib/corvane/corvane", "lib/corvane/tessmar", "lib/corvane/corvane-setup", "lib/corvane/qel-executive",
+    "lib/corvane/corvane", "lib/corvane/tessmar", "lib/corvane/corvane-setup", "lib/corvane/qel/qel-executive",
+    "lib/corvane/qel/WIN.COM",
     "lib/corvane/CORVANE.CFG",
     "lib/corvane/disk/CORVANE.EXE", "lib/corvane/disk/CORVANE.CFG", "lib/corvane/disk/TESSMAR.EXE",
     "lib/corvane/disk/SAMPLE.TXT", "lib/corvane/disk/CONGRATS.TXT", "lib/corvane/disk/-README-.WRI",

@@ -37,6 +37,7 @@
 #include "platform/user/wm_internal.h"
 #include "resources/setup/setup_resources.h"
 #include "setup/setup.h"
+#include "tests/setup/disk_fixture.h"
 
 namespace setuptest {
 
@@ -67,35 +68,6 @@ public:
     }
 };
 
-// One distribution file: its contents, host permission bits and date.
-struct DiskFile {
-    const char* name;
-    std::string data;
-    fs::perms mode;
-    std::time_t mtime;
-};
-
-inline std::string Pattern(std::size_t n, unsigned seed) {
-    std::string s(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        s[i] = static_cast<char>(seed >> 16);
-    }
-    return s;
-}
-
-inline std::string ReadHost(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-inline std::time_t Mtime(const std::string& path) {
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
-}
-
 // Under the run tests' scripts too.
 constexpr std::uint32_t kBlitCost = 20000;
 
@@ -120,17 +92,7 @@ protected:
         home = dir + "/home";
         fs::create_directories(diskDir);
         fs::create_directories(home + "/WINDOWS");
-        // A program larger than the copy buffer, one exactly its size, an
-        // empty text; even seconds, as DOS keeps them.
-        const std::time_t t0 = 642000000;  // 1990-05-06
-        files = {
-            {"CORVANE.EXE", Pattern(150000, 1), fs::perms(0755), t0},
-            {"CORVANE.CFG", Pattern(3638, 2), fs::perms(0644), t0 + 3600},
-            {"TESSMAR.EXE", Pattern(COPY_BUFFER_SIZE, 3), fs::perms(0755), t0 + 7200},
-            {"SAMPLE.TXT", "A sample text.\r\n", fs::perms(0644), t0 + 86400},
-            {"CONGRATS.TXT", "", fs::perms(0644), t0 + 2 * 86400},
-            {"-README-.WRI", "Read me first.\r\n", fs::perms(0644), t0 + 3 * 86400},
-        };
+        files = DistributionFiles();
         PutDisk(diskDir);
         std::ofstream(dir + "/win.ini") << "[intl]\n";
         setenv("QEL_WININI", (dir + "/win.ini").c_str(), 1);
@@ -168,15 +130,7 @@ protected:
         fs::remove_all(dir, ec);
     }
 
-    void PutDisk(const std::string& where) {
-        for (const DiskFile& f : files) {
-            const std::string path = where + "/" + f.name;
-            std::ofstream(path, std::ios::binary) << f.data;
-            fs::permissions(path, f.mode);
-            struct utimbuf ut{f.mtime, f.mtime};
-            ::utime(path.c_str(), &ut);
-        }
-    }
+    void PutDisk(const std::string& where) { setuptest::PutDisk(files, where); }
 
     // Runs SETUP under the lines; answers its exit code. The lines should
     // outlast the program: a script that runs out first ends it and is

@@ -263,4 +263,11 @@ std::unique_ptr<Backend> CreateX11Backend(const char* displayName) {
 
 std::unique_ptr<Backend> CreateX11Backend() { return CreateX11Backend(nullptr); }
 
+bool X11DisplayOpens(const char* displayName) {
+    Display* dpy = XOpenDisplay(displayName);
+    if (!dpy) return false;
+    XCloseDisplay(dpy);
+    return true;
+}
+
 }  // namespace qel

@@ -11,5 +11,7 @@ namespace qel {
 std::unique_ptr<Backend> CreateX11Backend();
 // Opens the named display (":5"); nullptr when it cannot be opened.
 std::unique_ptr<Backend> CreateX11Backend(const char* displayName);
+// Whether the display ($DISPLAY for nullptr) opens, without keeping it.
+bool X11DisplayOpens(const char* displayName = nullptr);
 
 }  // namespace qel

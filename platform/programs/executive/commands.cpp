@@ -37,13 +37,9 @@ BOOL COMMANDDLGPROC(HWND hDlg, WORD message, WORD wParam, LONG lParam) {
 
 }  // namespace
 
-void RunCommandLine(WORD wShow) {
-    szCommandLine[0] = 0;
-    if (DialogBoxParam(hInstExec, MAKEINTRESOURCE(DLG_COMMAND), IsIconic(hwndExec) ? 0 : hwndExec,
-                       COMMANDDLGPROC, wShow) != 1)
-        return;
+void StartCommandLine(LPCSTR lpszLine, WORD wShow) {
     // The program is the first word (quotes may hold blanks); the rest is its tail.
-    char* p = szCommandLine;
+    LPCSTR p = lpszLine;
     while (*p == ' ') ++p;
     if (!*p) return;
     char szProgram[128];
@@ -57,4 +53,12 @@ void RunCommandLine(WORD wShow) {
     szProgram[n] = 0;
     while (*p == ' ') ++p;
     if (WORD wError = DosExec(szProgram, p, wShow)) StartFailed(szProgram, wError);
+}
+
+void RunCommandLine(WORD wShow) {
+    szCommandLine[0] = 0;
+    if (DialogBoxParam(hInstExec, MAKEINTRESOURCE(DLG_COMMAND), IsIconic(hwndExec) ? 0 : hwndExec,
+                       COMMANDDLGPROC, wShow) != 1)
+        return;
+    StartCommandLine(szCommandLine, wShow);
 }

@@ -33,6 +33,9 @@ void StartFailed(LPCSTR szName, WORD wError);
 
 // Run... (show SW_SHOWNORMAL) and Load... (SW_SHOWMINIMIZED) (commands.cpp).
 void RunCommandLine(WORD wShow);
+// A command line's program (its first word, double quotes holding blanks)
+// started with the rest as its tail; a failure told.
+void StartCommandLine(LPCSTR lpszLine, WORD wShow);
 // Format Data Disk... and Make System Disk...: the drive asked, then the
 // host command WIN.INI names for it.
 void DiskCommand(WORD wCmd);

@@ -1,6 +1,7 @@
 // The MS-DOS Executive: the platform's own file manager, one per display.
 // The platform starts it as an icon where none runs; the shell hands it
-// the Special menu's commands.
+// the Special menu's commands. `qel-executive PROGRAM ARGS` (WIN.COM's
+// session) starts PROGRAM beside it.
 #include "platform/programs/executive/executive_internal.h"
 
 #include "platform/entry/entry.h"
@@ -55,10 +56,13 @@ BOOL InitExecutive(HINSTANCE hInstance, int nCmdShow) {
 
 }  // namespace
 
-int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmdShow) {
+int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow) {
     // One Executive for each display.
     if (hPrevInstance) return 0;
     if (!InitExecutive(hInstance, nCmdShow)) return 1;
+    // A program named on the command line (WIN.COM's session) starts
+    // beside it, once it shows.
+    if (lpCmdLine && *lpCmdLine) StartCommandLine(lpCmdLine, SW_SHOWNORMAL);
     MSG msg;
     while (GetMessage(&msg, 0, 0, 0)) {
         // Enter in the list opens the chosen entry, as a double click does.

@@ -401,9 +401,25 @@ TEST_F(ServicesTest, EnvironmentInDosForm) {
     ResetDrives();
     SetDrive('C', C());
     SetDrive('Z', "/");
-    LPCSTR path = DosGetEnv("PATH");
-    ASSERT_NE(path, nullptr);
-    EXPECT_STREQ(path, "C:\\BIN;Z:\\USR\\BIN;C:\\BIN");
+    // The platform's program directory comes first (none: nothing).
+    fs::create_directories(C("Qel"));
+    const struct {
+        std::string programs;
+        const char* path;
+    } cases[] = {
+        {"", "C:\\BIN;Z:\\USR\\BIN;C:\\BIN"},
+        {C("Qel"), "C:\\QEL;C:\\BIN;Z:\\USR\\BIN;C:\\BIN"},
+    };
+    for (const auto& c : cases) {
+        Write(Tmp("win.ini"), "[Qel]\nPrograms=" + c.programs + "\n");
+        qel::profile::FlushCache();
+        ResetDrives();
+        SetDrive('C', C());
+        SetDrive('Z', "/");
+        LPCSTR path = DosGetEnv("PATH");
+        ASSERT_NE(path, nullptr);
+        EXPECT_STREQ(path, c.path);
+    }
     LPCSTR comspec = DosGetEnv("COMSPEC");
     ASSERT_NE(comspec, nullptr);
     EXPECT_STREQ(comspec, "Z:\\BIN\\SH");

@@ -58,7 +58,7 @@ TEST_F(Usage, EveryProgramAnswersHelpAndVersionWithoutADisplay) {
     } programs[] = {
         {CORVANE_BIN, "corvane", "Usage: corvane [MENU[.CFG]]\n"},
         {TESSMAR_BIN, "tessmar", "Usage: tessmar [FILE[.CFG]]\n"},
-        {EXECUTIVE_BIN, "qel-executive", "Usage: qel-executive\n"},
+        {EXECUTIVE_BIN, "qel-executive", "Usage: qel-executive [PROGRAM [ARGUMENT...]]\n"},
         {SETUP_BIN, "corvane-setup", "Usage: corvane-setup\n"},
         {CORVANE_CFG, "corvane-cfg", "usage: corvane-cfg COMMAND [ARGUMENTS]\n"},
     };

@@ -131,7 +131,7 @@ TEST_F(DemoRun, TheBackendIsChosenByName) {
         {"QEL_BACKEND=headless QEL_SCRIPT=script.txt", 0, ""},
         {"QEL_BACKEND=x11", 1, "cannot open a display"},
         {"QEL_BACKEND=x11 QEL_SCRIPT=script.txt", 1, "QEL_SCRIPT runs on the headless backend only"},
-        {"QEL_BACKEND=X11", 1, "unknown QEL_BACKEND \"X11\" (headless or x11)"},
+        {"QEL_BACKEND=X11", 1, "unknown QEL_BACKEND \"X11\" (headless, x11 or dos)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.env, "quit\n"), c.status) << c.env << "\n" << err;

@@ -1,0 +1,251 @@
+// WIN.COM: the window system started for a program, as `WIN PROGRAM`
+// started it in the period. The DOS faces of the programs run it (the
+// starters of CORVANE and TESSMAR, SETUP's installer), found first on the
+// DOS PATH in the platform's program directory.
+//
+// With a display, PROGRAM takes WIN.COM's place on it, asked for its
+// window face. Without one, a session of the window system where the host
+// can have one: an X server through xinit, whose first program is the
+// MS-DOS Executive, which starts PROGRAM beside it; the session lasts as
+// long as the Executive. Otherwise a line on standard error says why, and
+// WIN.COM ends with DOS_EXIT_NOTSTARTED, so that its starter says its own
+// word.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/backends/x11/x11_backend.h"
+#include "platform/dos/cmdline.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/paths.h"
+#include "platform/entry/usage.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/profile.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kName = "WIN.COM";
+// Set in the session's first program (this one again, started by xinit):
+// the file that tells the WIN.COM that ran xinit that the session began.
+constexpr const char* kSessionMark = "QEL_WIN_SESSION";
+constexpr const char* kExecutiveFile = "qel-executive";
+constexpr const char* kDefaultServer = "X";
+
+const qel::ProgramUsage kUsage{
+    kName,
+    "the window system started for a program.",
+    "[PROGRAM [ARGUMENT...]]",
+    "With a display (DISPLAY), PROGRAM takes WIN.COM's place on it, its window\n"
+    "face asked for (QEL_BACKEND=x11); without PROGRAM, the MS-DOS Executive.\n"
+    "Without a display, a session of the window system where the host can have\n"
+    "one: xinit starts an X server (WIN.INI [Qel] XServer=, its words the server\n"
+    "and its arguments; default X; empty: no session) on the first free display,\n"
+    "with the MS-DOS Executive as the session's first program, which starts\n"
+    "PROGRAM and its arguments beside it; the session ends with the Executive\n"
+    "(its End Session).\n"
+    "\n"
+    "Exit status: PROGRAM's with a display; 0 once a session has run; 125 when\n"
+    "nothing could be started (no display and no session, PROGRAM not found),\n"
+    "after a line on standard error that says why: the DOS faces of the\n"
+    "programs that run WIN.COM then say their own word.\n"};
+
+int NotStarted(const std::string& why) {
+    // On a terminal the starter's "Loading..." line is still open.
+    std::fprintf(stderr, "%s%s: %s\n", isatty(2) ? "\n" : "", kName, why.c_str());
+    return DOS_EXIT_NOTSTARTED;
+}
+
+bool Executable(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// A host program by name along the host's PATH, or as given when it holds '/'.
+std::string HostProgram(const std::string& name) {
+    if (name.find('/') != std::string::npos) return Executable(name) ? name : "";
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    std::size_t i = 0;
+    while (i <= dirs.size()) {
+        std::size_t j = dirs.find(':', i);
+        if (j == std::string::npos) j = dirs.size();
+        const std::string dir = dirs.substr(i, j - i);
+        i = j + 1;
+        if (dir.empty() || dir[0] != '/') continue;
+        if (Executable(dir + "/" + name)) return dir + "/" + name;
+    }
+    return "";
+}
+
+// PROGRAM as a host file: a host path as given, else its DOS name, with
+// the extensions a DOS start tries.
+std::string ProgramFile(const std::string& program) {
+    if (Executable(program)) return program;
+    for (const char* ext : {"", ".COM", ".EXE", ".BAT"}) {
+        std::string host;
+        WORD wError = 0;
+        if (qel::dos::DosToHostPath(program + ext, host, wError, true) && Executable(host)) return host;
+    }
+    return "";
+}
+
+std::string ExecutiveFile() {
+    static const std::string kUnset = "\x01";
+    std::string path = qel::profile::HostString("Executive", kUnset);
+    if (!path.empty() && path != kUnset) {
+        if (path[0] == '~') {
+            const char* home = std::getenv("HOME");
+            path = std::string(home ? home : "") + path.substr(1);
+        }
+        return path;
+    }
+    const std::string dir = qel::ProgramsDirectory();
+    return dir.empty() ? "" : dir + "/" + kExecutiveFile;
+}
+
+std::string SelfFile() {
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "";
+    buf[n] = 0;
+    return buf;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& v) {
+    std::vector<char*> p;
+    for (std::string& s : v) p.push_back(s.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+// Our environment with NAME=value in place of any NAME there was, or
+// without NAME for an empty value.
+std::vector<std::string> EnvironmentWith(const std::string& name, const std::string& value) {
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e)
+        if (std::strncmp(*e, name.c_str(), name.size()) != 0 || (*e)[name.size()] != '=') env.emplace_back(*e);
+    if (!value.empty()) env.push_back(name + "=" + value);
+    return env;
+}
+
+// With a display: PROGRAM in WIN.COM's place, its window face asked for.
+int StartOnDisplay(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = args;
+    if (argv.empty()) argv.push_back(ExecutiveFile());
+    const std::string file = ProgramFile(argv[0]);
+    if (file.empty()) return NotStarted("cannot find " + argv[0]);
+    argv[0] = file;
+    std::vector<std::string> env = EnvironmentWith("QEL_BACKEND", "x11");
+    std::vector<char*> av = Pointers(argv), ev = Pointers(env);
+    ::execve(file.c_str(), av.data(), ev.data());
+    return NotStarted("cannot start " + file + ": " + std::strerror(errno));
+}
+
+// The first display number no server holds.
+int FreeDisplay() {
+    for (int n = 0; n < 64; ++n) {
+        struct stat st {};
+        const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n), lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        if (::stat(sock.c_str(), &st) != 0 && ::stat(lock.c_str(), &st) != 0) return n;
+    }
+    return -1;
+}
+
+// Without a display: xinit with the server, this program again as the
+// session's first program (which hands over to the Executive), and a mark
+// that says whether the session began.
+int StartSession(const std::vector<std::string>& args) {
+    static const std::string kUnset = "\x01";
+    std::string server = qel::profile::HostString("XServer", kUnset);
+    if (server.empty()) return NotStarted("no display, and WIN.INI [Qel] XServer= is empty: no session to start");
+    if (server == kUnset) server = kDefaultServer;
+    std::vector<std::string> serverWords = qel::dos::SplitCommandTail(server);
+    if (serverWords.empty()) return NotStarted("no display, and no X server to start");
+    const std::string xinit = HostProgram("xinit");
+    const std::string serverFile = HostProgram(serverWords[0]);
+    if (xinit.empty() || serverFile.empty())
+        return NotStarted("no display, and no window session to start: " +
+                          std::string(xinit.empty() ? "xinit is not installed"
+                                                    : "the X server " + serverWords[0] + " is not installed"));
+    const std::string executive = ExecutiveFile();
+    if (!Executable(executive)) return NotStarted("no MS-DOS Executive (" + executive + ") to start the session with");
+    // Not a whole session for a program that is not there.
+    if (!args.empty() && ProgramFile(args[0]).empty()) return NotStarted("cannot find " + args[0]);
+    const int display = FreeDisplay();
+    if (display < 0) return NotStarted("no free display number for a session");
+    const std::string runtime = qel::PrivateRuntimeDirectory();
+    if (runtime.empty()) return NotStarted("no private runtime directory for the session's mark");
+    std::string mark = runtime + "/win-XXXXXX";
+    const int fd = ::mkstemp(mark.data());
+    if (fd < 0) return NotStarted("cannot make the session's mark in " + runtime);
+    ::close(fd);
+
+    std::vector<std::string> argv = {xinit, SelfFile()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back("--");
+    argv.push_back(serverFile);
+    argv.push_back(":" + std::to_string(display));
+    argv.insert(argv.end(), serverWords.begin() + 1, serverWords.end());
+    std::vector<std::string> env = EnvironmentWith(kSessionMark, mark);
+    std::vector<char*> av = Pointers(argv), ev = Pointers(env);
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, xinit.c_str(), nullptr, nullptr, av.data(), ev.data());
+    if (rc != 0) {
+        ::unlink(mark.c_str());
+        return NotStarted("cannot start " + xinit + ": " + std::strerror(rc));
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) break;
+    struct stat st {};
+    const bool began = ::stat(mark.c_str(), &st) == 0 && st.st_size > 0;
+    ::unlink(mark.c_str());
+    if (!began)
+        return NotStarted("the window session did not start (xinit ended with status " +
+                          std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) + ")");
+    return 0;
+}
+
+// The session's first program: the mark made, then the Executive with
+// PROGRAM and its arguments to start.
+int BeginSession(const std::string& mark, const std::vector<std::string>& args) {
+    const std::string executive = ExecutiveFile();
+    std::vector<std::string> argv = {executive};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> env = EnvironmentWith(kSessionMark, "");
+    std::vector<char*> av = Pointers(argv), ev = Pointers(env);
+    const int fd = ::open(mark.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) {
+        [[maybe_unused]] ssize_t n = ::write(fd, "1\n", 2);
+        ::close(fd);
+    }
+    ::execve(executive.c_str(), av.data(), ev.data());
+    std::fprintf(stderr, "%s: cannot start the MS-DOS Executive %s: %s\n", kName, executive.c_str(),
+                 std::strerror(errno));
+    [[maybe_unused]] const int undone = ::truncate(mark.c_str(), 0);
+    return DOS_EXIT_NOTSTARTED;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qel::AnswerUsageOption(argc, argv, kUsage)) return 0;
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+    if (const char* mark = std::getenv(kSessionMark); mark && *mark && std::getenv("DISPLAY"))
+        return BeginSession(mark, args);
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display && qel::X11DisplayOpens()) return StartOnDisplay(args);
+    return StartSession(args);
+}

@@ -1,0 +1,43 @@
+// The DOS face of CORVANE and TESSMAR: the window system started with the
+// program, or the word that it is needed.
+#include "platform/console/bios.h"
+#include "platform/dos/dos.h"
+#include "platform/kernel/strings.h"
+#include "setup/dos/dossetup.h"
+
+namespace {
+
+// One word of WIN.COM's command tail; blanks in it are kept by quotes.
+void AppendWord(LPSTR szTail, int cbTail, LPCSTR szWord) {
+    BOOL fQuote = FALSE;
+    for (LPCSTR p = szWord; *p; ++p)
+        if (*p == ' ' || *p == '\t') fQuote = TRUE;
+    if (*szTail && lstrlen(szTail) < cbTail - 1) lstrcat(szTail, " ");
+    if (lstrlen(szTail) + lstrlen(szWord) + 2 >= cbTail) return;
+    if (fQuote) lstrcat(szTail, "\"");
+    lstrcat(szTail, szWord);
+    if (fQuote) lstrcat(szTail, "\"");
+}
+
+}  // namespace
+
+int RunProgramStarter(int argc, char** argv, LPCSTR szModule, LPCSTR szProduct) {
+    DosWriteString("\nLoading, please wait....");
+    char szTail[600] = "";
+    // Its own full path where DOS gives one (3 and later), else its name.
+    AppendWord(szTail, sizeof szTail, LOBYTE(DosGetVersion()) >= 3 && argc > 0 ? argv[0] : szModule);
+    if (argc > 1) AppendWord(szTail, sizeof szTail, argv[1]);
+    DosExecReplace("WIN.COM", szTail);
+
+    char szLine[100];
+    wsprintf(szLine, "\rSorry, %s requires Microsoft Windows in order to run.", szProduct);
+    DosWriteString(szLine);
+    DosWriteString("\nIf you haven't installed Windows yet, please do so first.  If");
+    DosWriteString("\nWindows has been installed, and you are having trouble running");
+    wsprintf(szLine, "\nit, be sure that Windows and %s are in a directory which", szProduct);
+    DosWriteString(szLine);
+    DosWriteString("\nis in your search path.  For more information, check your DOS");
+    DosWriteString("\nUser's Guide and your Windows User's Guide.");
+    DosWriteString("\n");
+    return 1;
+}
