@@ -18,8 +18,12 @@ namespace {
 
 constexpr const char* kEnvironment =
     "Environment:\n"
-    "  QEL_BACKEND=x11|headless   the display: x11 (the default, through DISPLAY)\n"
-    "                             or headless (no display, with QEL_SCRIPT)\n"
+    "  QEL_BACKEND=x11|headless|dos  the display: x11 (the default, through\n"
+    "                             DISPLAY), headless (no display, with QEL_SCRIPT)\n"
+    "                             or dos, the program's DOS face (on the terminal,\n"
+    "                             or with QEL_SCRIPT on the headless console); it\n"
+    "                             also runs when no display opens and standard\n"
+    "                             input and output are a terminal\n"
     "  QEL_SCRIPT=FILE            an automation script, played headless\n"
     "  QEL_SCREEN=WxH             the headless screen (default 640x480)\n"
     "  QEL_TRUECOLOR=1            the headless screen in true colour\n"
@@ -47,7 +51,14 @@ constexpr const char* kQelKeys =
     "    Executive=PATH                 the MS-DOS Executive started beside the\n"
     "                                   programs (empty: none)\n"
     "    FormatCommand=, SystemDiskCommand=  the host commands of the disk\n"
-    "                                   commands (none: they refuse)\n";
+    "                                   commands (none: they refuse)\n"
+    "    Programs=DIR                   the platform's program directory (WIN.COM,\n"
+    "                                   qel-executive), first on the DOS PATH\n"
+    "                                   (default: found beside the program or\n"
+    "                                   where it was built or installed)\n"
+    "    XServer=COMMAND                WIN.COM without a display: the X server\n"
+    "                                   xinit starts for a session (default X;\n"
+    "                                   empty: no session)\n";
 
 }  // namespace
 
