@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <ctime>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -304,6 +305,155 @@ TEST_F(ExecTest, OtherChildrenAreLeftToTheirParent) {
     int status = 0;
     ASSERT_EQ(::waitpid(own, &status, 0), own);
     EXPECT_EQ(WEXITSTATUS(status), 42);
+}
+
+// The command interpreter: the first word is the program, found through
+// the DOS layer; the rest reaches it as plain words that no shell reads.
+TEST_F(ExecTest, CommandRunsItsProgramWithTheRestAsWords) {
+    fs::create_directories(Tmp("floppy"));
+    fs::copy_file(ProbeBinary(), Tmp("floppy/FORMAT.COM"));
+    SetDrive('A', Tmp("floppy"), true);
+    // A drive B: that is there: "B:" still reaches the program as the DOS word.
+    fs::create_directories(Tmp("floppy-b"));
+    SetDrive('B', Tmp("floppy-b"), true);
+    ASSERT_EQ(DosChangeDir("C:\\WORK DIR"), 0);
+    std::vector<bool> foreground;
+    SetForegroundHook([&](bool runs) { foreground.push_back(runs); });
+    struct Case {
+        const char* command;
+        Lines lines;
+    } cases[] = {
+        {"A:\\FORMAT.COM B:", {"cwd=" + C("Work Dir"), "arg=B:"}},
+        {"  a:\\format   b:  /S ", {"cwd=" + C("Work Dir"), "arg=b:", "arg=/S"}},
+        {"\"C:\\BIN\\PROBE.EXE\" \"two words\"", {"cwd=" + C("Work Dir"), "arg=two words"}},
+        {"A:\\FORMAT.COM B: ; rm -rf x $(id) `id` | cat > out.txt && $HOME",
+         {"cwd=" + C("Work Dir"), "arg=B:", "arg=;", "arg=rm", "arg=-rf", "arg=x", "arg=$(id)", "arg=`id`",
+          "arg=|", "arg=cat", "arg=>", "arg=out.txt", "arg=&&", "arg=$HOME"}},
+    };
+    for (const auto& c : cases) {
+        fs::remove(out_);
+        foreground.clear();
+        int code = -1;
+        ASSERT_EQ(DosCommand(c.command, &code), 0) << c.command << ": " << LastExecFailure().reason;
+        EXPECT_EQ(code, 0) << c.command;
+        EXPECT_EQ(Output(), c.lines) << c.command;
+        // The console gives the terminal up for it, and takes it back.
+        EXPECT_EQ(foreground, (std::vector<bool>{true, false})) << c.command;
+    }
+    EXPECT_FALSE(Exists(C("Work Dir/out.txt")));
+    ::setenv("QEL_PROBE_EXIT", "4", 1);
+    int code = -1;
+    ASSERT_EQ(DosCommand("A:\\FORMAT.COM B:", &code), 0);
+    EXPECT_EQ(code, 4) << "its exit status";
+    SetForegroundHook(nullptr);
+}
+
+TEST_F(ExecTest, CommandsThatCannotStart) {
+    SetDrive('A', Tmp("floppy"), true);  // no such directory: not ready
+    struct Case {
+        const char* command;
+        WORD error;
+    } cases[] = {
+        {"NOSUCH.COM B:", DOSERR_FILE_NOT_FOUND},
+        {"C:\\BIN\\NOSUCH", DOSERR_FILE_NOT_FOUND},
+        {"C:\\NODIR\\FORMAT.COM B:", DOSERR_PATH_NOT_FOUND},
+        {"A:\\FORMAT.COM B:", DOSERR_DRIVE_NOT_READY},
+        {"C:\\BIN", DOSERR_ACCESS_DENIED},
+        {"", DOSERR_FILE_NOT_FOUND},
+        {"   ", DOSERR_FILE_NOT_FOUND},
+        {"\"\" B:", DOSERR_FILE_NOT_FOUND},
+    };
+    for (const auto& c : cases) {
+        fs::remove(out_);
+        int code = -1;
+        EXPECT_EQ(DosCommand(c.command, &code), c.error) << c.command;
+        EXPECT_EQ(code, -1) << c.command << ": no status for what never ran";
+        EXPECT_FALSE(Exists(out_)) << c.command;
+    }
+    ClearCriticalError();
+}
+
+// A name without drive or directory: the current directory, then the DOS
+// PATH, on which the platform's program directory stands first, with the
+// host's PATH or without one.
+TEST_F(ExecTest, NamesAlongTheDosPathWithTheProgramDirectoryFirst) {
+    fs::create_directories(C("Qel"));
+    fs::create_directories(C("Empty"));
+    fs::copy_file(ProbeBinary(), C("Qel/WIN.COM"));
+    // Another WIN.COM further along the PATH says that it was the one.
+    Write(C("Bin/WIN.COM"), "#!/bin/sh\necho other > \"$QEL_PROBE_OUT\"\n");
+    fs::permissions(C("Bin/WIN.COM"), fs::perms::owner_all);
+    const char* hostPath = std::getenv("PATH");
+    const std::string oldPath = hostPath ? hostPath : "";
+    struct Case {
+        std::string programs;  // [Qel] Programs=
+        std::optional<std::string> path;  // the host's PATH; nullopt unset
+        const char* command;
+        Lines lines;           // {} nothing found
+    } cases[] = {
+        {C("Qel"), "/nonexistent", "WIN.COM x", {"cwd=" + C(), "arg=x"}},
+        {C("Qel"), std::nullopt, "WIN.COM x", {"cwd=" + C(), "arg=x"}},
+        {C("Qel"), "", "WIN x", {"cwd=" + C(), "arg=x"}},
+        {C("Qel"), std::nullopt, "win.com", {"cwd=" + C()}},
+        {C("Empty"), std::nullopt, "WIN.COM x", {}},
+        {C("Empty"), "", "PROBE.EXE", {}},
+        {C("Empty"), std::nullopt, "BIN\\PROBE.EXE x", {"cwd=" + C(), "arg=x"}},  // from the current directory
+        // The program directory before the host's PATH.
+        {C("Qel"), C("Bin"), "WIN.COM x", {"cwd=" + C(), "arg=x"}},
+        {C("Empty"), C("Bin"), "WIN.COM x", {"other"}},
+        {C("Empty"), C("Bin"), "PROBE x", {"cwd=" + C(), "arg=x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " Programs=" + c.programs + " PATH=" + c.path.value_or("(unset)"));
+        Write(Tmp("win.ini"), "[Qel]\nPrograms=" + c.programs + "\n");
+        qel::profile::FlushCache();
+        if (c.path) ::setenv("PATH", c.path->c_str(), 1);
+        else ::unsetenv("PATH");
+        ResetDrives();
+        SetDrive('C', C());
+        DosSelectDisk(2);
+        fs::remove(out_);
+        int code = -1;
+        const WORD err = DosCommand(c.command, &code);
+        if (c.lines.empty()) {
+            EXPECT_EQ(err, DOSERR_FILE_NOT_FOUND);
+            EXPECT_NE(LastExecFailure().reason.find("nor along the PATH"), std::string::npos)
+                << LastExecFailure().reason;
+        } else {
+            EXPECT_EQ(err, 0) << LastExecFailure().reason;
+            EXPECT_EQ(Output(), c.lines);
+        }
+    }
+    ::setenv("PATH", oldPath.c_str(), 1);
+}
+
+// The exec that hands the process over: it answers only when the program
+// could not be started; otherwise this process ends with its status.
+TEST_F(ExecTest, ExecReplaceAnswersWhenNothingStartedElseEndsWithTheStatus) {
+    EXPECT_EQ(DosExecReplace("NOSUCH.COM", "x"), DOSERR_FILE_NOT_FOUND);
+    EXPECT_EQ(DosExecReplace("C:\\NODIR\\WIN.COM", ""), DOSERR_PATH_NOT_FOUND);
+    EXPECT_FALSE(Exists(out_));
+    // A program of the platform that could not start what it was asked to.
+    ::setenv("QEL_PROBE_EXIT", std::to_string(DOS_EXIT_NOTSTARTED).c_str(), 1);
+    EXPECT_EQ(DosExecReplace("C:\\BIN\\PROBE.EXE", "a"), DOSERR_INVALID_FORMAT);
+    EXPECT_EQ(Output(), (Lines{"cwd=" + C(), "arg=a"})) << "it ran";
+    EXPECT_EQ(LastExecFailure().host, C("Bin/probe.exe"));
+    for (int status : {0, 7, 124, 126}) {
+        ::setenv("QEL_PROBE_EXIT", std::to_string(status).c_str(), 1);
+        fs::remove(out_);
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            DosExecReplace("C:\\BIN\\PROBE.EXE", "a \"b c\"");
+            ::_exit(99);  // it came back
+        }
+        int st = 0;
+        ASSERT_EQ(::waitpid(child, &st, 0), child);
+        ASSERT_TRUE(WIFEXITED(st));
+        EXPECT_EQ(WEXITSTATUS(st), status);
+        EXPECT_EQ(Output(), (Lines{"cwd=" + C(), "arg=a", "arg=b c"}));
+    }
 }
 
 TEST_F(ExecTest, CommandLineInDosForm) {

@@ -3,10 +3,12 @@
 #include "platform/dos/file.h"
 #include "platform/dos/paths.h"
 #include "platform/kernel/clock.h"
+#include "platform/kernel/memory.h"
 
 #include "dos_test_util.h"
 
 #include <cstring>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -187,6 +189,114 @@ TEST_F(ServicesTest, WriteProtectedDriveFailsWithACriticalError) {
     ASSERT_NE(h, HFILE_ERROR);
     _lclose(h);
     EXPECT_TRUE(Exists(D("keep.txt")));
+}
+
+std::vector<std::pair<WORD, WORD>> gCriticalTold;
+void TellCritical(WORD wCode, WORD wDrive) { gCriticalTold.emplace_back(wCode, wDrive); }
+
+// A critical error asks nothing: the operation fails with its DOS error,
+// the critical-error code and drive are remembered for the next check, and
+// a handler set through function 25h is told as it happens.
+TEST_F(ServicesTest, CriticalErrorsFailAndAreRememberedAndTold) {
+    SetDrive('A', Tmp("no-floppy"), true);  // its directory missing: not ready
+    Write(D("keep.txt"), "k");
+    SetWriteProtected('D', true);
+    DosSetCriticalHandler(TellCritical);
+    DOSDTA dta{};
+    DosSetDTA(&dta);
+    struct Case {
+        const char* what;
+        std::function<WORD()> op;
+        WORD error;
+        int code;
+        char drive;
+    } cases[] = {
+        {"find first on a drive not ready", [] { return DosFindFirst("A:\\CORVANE.EXE", 0); },
+         DOSERR_DRIVE_NOT_READY, CRITERR_DRIVE_NOT_READY, 'A'},
+        {"open on an unassigned drive",
+         [] {
+             OFSTRUCT of{};
+             return OpenFile("B:\\CORVANE.EXE", &of, OF_READ) == HFILE_ERROR ? of.nErrCode : WORD(0);
+         },
+         DOSERR_DRIVE_NOT_READY, CRITERR_DRIVE_NOT_READY, 'B'},
+        {"make a directory on a drive not ready", [] { return DosMakeDir("A:\\NEW"); }, DOSERR_DRIVE_NOT_READY,
+         CRITERR_DRIVE_NOT_READY, 'A'},
+        {"create on a write-protected disk",
+         [] {
+             OFSTRUCT of{};
+             return OpenFile("D:\\KEEP.TXT", &of, OF_CREATE) == HFILE_ERROR ? of.nErrCode : WORD(0);
+         },
+         DOSERR_WRITE_PROTECTED, CRITERR_WRITE_PROTECTED, 'D'},
+        {"make a directory on a write-protected disk", [] { return DosMakeDir("D:\\NEW"); },
+         DOSERR_WRITE_PROTECTED, CRITERR_WRITE_PROTECTED, 'D'},
+    };
+    for (const auto& c : cases) {
+        ClearCriticalError();
+        gCriticalTold.clear();
+        EXPECT_EQ(c.op(), c.error) << c.what;
+        auto crit = LastCriticalError();
+        ASSERT_TRUE(crit) << c.what;
+        EXPECT_EQ(crit->code, c.code) << c.what;
+        EXPECT_EQ(crit->drive, c.drive) << c.what;
+        EXPECT_EQ(gCriticalTold, (std::vector<std::pair<WORD, WORD>>{{WORD(c.code), WORD(c.drive - 'A')}}))
+            << c.what;
+        // Still there for the check after the next, until taken.
+        EXPECT_TRUE(LastCriticalError()) << c.what;
+        EXPECT_TRUE(TakeCriticalError()) << c.what;
+        EXPECT_FALSE(LastCriticalError()) << c.what;
+    }
+    EXPECT_EQ(Read(D("keep.txt")), "k");
+    EXPECT_FALSE(Exists(D("NEW")));
+    // Without a handler the error is still remembered; a new table forgets
+    // the handler.
+    DosSetCriticalHandler(nullptr);
+    gCriticalTold.clear();
+    EXPECT_EQ(DosMakeDir("A:\\NEW"), DOSERR_DRIVE_NOT_READY);
+    EXPECT_TRUE(TakeCriticalError());
+    DosSetCriticalHandler(TellCritical);
+    ResetDrives();
+    SetDrive('A', Tmp("no-floppy"), true);
+    EXPECT_EQ(DosMakeDir("A:\\NEW"), DOSERR_DRIVE_NOT_READY);
+    EXPECT_TRUE(TakeCriticalError());
+    EXPECT_TRUE(gCriticalTold.empty());
+    DosSetDTA(nullptr);
+}
+
+// DOS memory, from the global heap's budget: what fits is given; what
+// does not answers 8 with the most that could be had, which then can be;
+// a segment freed twice, or never given, answers 9.
+TEST_F(ServicesTest, DosMemoryAllocatesWithinTheBudgetAndFreesOnce) {
+    const DWORD oldBudget = qel::mem::Budget();
+    qel::mem::SetBudget(200000);
+    const WORD wCopy = (65530 + 15) / 16;  // the installer's copy buffer
+    WORD seg = 0, largest = 0;
+    LPSTR block = nullptr;
+    ASSERT_EQ(DosAllocMemory(wCopy, &seg, &block, &largest), 0);
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0xA5, 65530);  // all of it is there
+    WORD seg2 = 0;
+    LPSTR block2 = nullptr;
+    EXPECT_EQ(DosAllocMemory(0xFFFF, &seg2, &block2, &largest), DOSERR_INSUFFICIENT_MEMORY);
+    EXPECT_EQ(block2, nullptr);
+    EXPECT_GT(largest, 0);
+    EXPECT_LT(largest, 0xFFFF);
+    EXPECT_LT(DWORD(largest) * 16, 200000u - 65536u);
+    ASSERT_EQ(DosAllocMemory(largest, &seg2, &block2), 0) << "the largest answered can be had";
+    EXPECT_EQ(DosAllocMemory(wCopy, nullptr, nullptr, &largest), DOSERR_INSUFFICIENT_MEMORY);
+    EXPECT_LT(largest, wCopy);
+    EXPECT_EQ(DosFreeMemory(seg2), 0);
+    EXPECT_EQ(DosFreeMemory(seg), 0);
+    EXPECT_EQ(DosFreeMemory(seg), DOSERR_INVALID_BLOCK);
+    EXPECT_EQ(DosFreeMemory(0), DOSERR_INVALID_BLOCK);
+    // A block of the program's own is not DOS memory to free.
+    const HANDLE own = GlobalAlloc(GMEM_MOVEABLE, 16);
+    ASSERT_NE(own, 0);
+    EXPECT_EQ(DosFreeMemory(own), DOSERR_INVALID_BLOCK);
+    GlobalFree(own);
+    // Freed memory is there again.
+    ASSERT_EQ(DosAllocMemory(wCopy, &seg, &block), 0);
+    EXPECT_EQ(DosFreeMemory(seg), 0);
+    qel::mem::SetBudget(oldBudget);
 }
 
 TEST_F(ServicesTest, IoctlRemovableAnswers) {
