@@ -5,18 +5,23 @@
 #include "platform/kernel/strings.h"
 #include "setup/dos/dossetup.h"
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
 
 // One word of WIN.COM's command tail; blanks in it are kept by quotes.
-void AppendWord(LPSTR szTail, int cbTail, LPCSTR szWord) {
+// FALSE, the tail unchanged, when the word does not fit.
+BOOL AppendWord(LPSTR szTail, int cbTail, LPCSTR szWord) {
     BOOL fQuote = FALSE;
     for (LPCSTR p = szWord; *p; ++p)
         if (*p == ' ' || *p == '\t') fQuote = TRUE;
-    if (*szTail && lstrlen(szTail) < cbTail - 1) lstrcat(szTail, " ");
-    if (lstrlen(szTail) + lstrlen(szWord) + 2 >= cbTail) return;
+    if (lstrlen(szTail) + lstrlen(szWord) + 4 >= cbTail) return FALSE;
+    if (*szTail) lstrcat(szTail, " ");
     if (fQuote) lstrcat(szTail, "\"");
     lstrcat(szTail, szWord);
     if (fQuote) lstrcat(szTail, "\"");
+    return TRUE;
 }
 
 }  // namespace
@@ -26,7 +31,10 @@ int RunProgramStarter(int argc, char** argv, LPCSTR szModule, LPCSTR szProduct) 
     char szTail[600] = "";
     // Its own full path where DOS gives one (3 and later), else its name.
     AppendWord(szTail, sizeof szTail, LOBYTE(DosGetVersion()) >= 3 && argc > 0 ? argv[0] : szModule);
-    if (argc > 1) AppendWord(szTail, sizeof szTail, argv[1]);
+    // An argument longer than the tail holds is left out, and said so.
+    if (argc > 1 && !AppendWord(szTail, sizeof szTail, argv[1]))
+        std::fprintf(stderr, "%s%s: its argument is too long to pass to WIN.COM (at most %d characters); left out\n",
+                     isatty(2) ? "\n" : "", szModule, static_cast<int>(sizeof szTail) - 5 - lstrlen(szTail));
     DosExecReplace("WIN.COM", szTail);
 
     char szLine[100];
