@@ -12,6 +12,7 @@
 #include "platform/console/bios.h"
 #include "platform/console/cp437.h"
 #include "platform/kernel/clock.h"
+#include "platform/kernel/scriptfile.h"
 
 namespace qel::console {
 namespace {
@@ -116,28 +117,15 @@ HeadlessConsole::HeadlessConsole()
 }
 
 bool HeadlessConsole::LoadFile(const std::string& path, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        if (error) *error = "cannot read script " + path;
-        return false;
-    }
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        // A directory opens but holds no lines.
-        if (error) *error = "cannot read script " + path + " (a directory)";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    LoadText(ss.str());
+    std::vector<std::string> lines;
+    if (!ReadScriptFile(path, lines, error)) return false;
+    lines_ = std::move(lines);
+    next_ = 0;
     return true;
 }
 
 void HeadlessConsole::LoadText(const std::string& text) {
-    lines_.clear();
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines_.push_back(line);
+    lines_ = ScriptLines(text);
     next_ = 0;
 }
 

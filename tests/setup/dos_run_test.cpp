@@ -251,16 +251,6 @@ TEST_F(DosSetup, TheWrongDiskIsToldAndAskedForAgain) {
     EXPECT_TRUE(r.screens.at(1).Shows("Put your Program disk")) << r.out;
 }
 
-TEST_F(DosSetup, ADriveNotReadyAtTheDiskCheckStopsWithTwo) {
-    const Result r = Run(std::string(kToDirectory) + "key RETURN\nkey RETURN\nscreen\nkey RETURN\nscreen\n",
-                         "QEL_DRIVE_A='" + dir_ + "/gone,removable'");
-    ASSERT_EQ(r.status, 2) << r.out;
-    EXPECT_EQ(r.screens.at(0).rows[22], "     Sorry; a DOS error occurred: Disk drive not ready.")
-        << r.screens.at(0).Text();
-    EXPECT_TRUE(r.Last().Shows("Qel Corvane is not set up yet.")) << r.out;
-    EXPECT_FALSE(fs::exists(target + "/CORVANE.EXE"));
-}
-
 TEST_F(DosSetup, WithoutMemoryForTheCopyBufferItStopsWithTwo) {
     WinIni("[Qel]\nPrograms=" + dir_ + "/noprograms\nMemoryBudget=32K\n");
     const Result r = Run(std::string(kToDirectory) + "key RETURN\nkey RETURN\nscreen\nkey RETURN\n");
@@ -354,12 +344,24 @@ TEST_F(DosSetup, FormatWantsTheDosDiskAndRunsItsFormatWithDriveB) {
     EXPECT_TRUE(ran.screens.at(0).Shows("Setup Menu")) << ran.out;
 }
 
-TEST_F(DosSetup, ADriveNotReadyAtTheDosDiskCheckStopsWithTwo) {
-    const Result r = Run(std::string(kToMenu) + "key f\nkey c\nscreen\nkey RETURN\n",
-                         "QEL_DRIVE_A='" + dir_ + "/gone,removable'");
-    ASSERT_EQ(r.status, 2) << r.out;
-    EXPECT_EQ(r.screens.at(0).rows[22], "     Sorry; a DOS error occurred: Disk drive not ready.")
-        << r.screens.at(0).Text();
+// A drive not ready at a disk check stops the installer with 2, at the
+// program disk's check and at the DOS disk's.
+TEST_F(DosSetup, ADriveNotReadyAtADiskCheckStopsWithTwo) {
+    const struct {
+        const char* name;
+        std::string toTheCheck;
+    } cases[] = {
+        {"program disk", std::string(kToDirectory) + "key RETURN\nkey RETURN\n"},
+        {"DOS disk", std::string(kToMenu) + "key f\nkey c\n"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(c.toTheCheck + "screen\nkey RETURN\nscreen\n", "QEL_DRIVE_A='" + dir_ + "/gone,removable'");
+        ASSERT_EQ(r.status, 2) << c.name << "\n" << r.out;
+        EXPECT_EQ(r.screens.at(0).rows[22], "     Sorry; a DOS error occurred: Disk drive not ready.")
+            << c.name << "\n" << r.screens.at(0).Text();
+        EXPECT_TRUE(r.Last().Shows("Qel Corvane is not set up yet.")) << c.name << "\n" << r.out;
+        EXPECT_FALSE(fs::exists(target + "/CORVANE.EXE")) << c.name;
+    }
 }
 
 }  // namespace

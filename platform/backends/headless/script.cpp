@@ -17,6 +17,7 @@
 #include "platform/gdi/png.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/scriptfile.h"
 #include "platform/user/hooks.h"
 #include "platform/user/user.h"
 
@@ -282,31 +283,15 @@ ScriptRunner::ScriptRunner(HeadlessBackend& backend) : backend_(backend) {
 }
 
 bool ScriptRunner::LoadFile(const std::string& path, std::string* error) {
-    std::ifstream f(path);
-    if (!f) {
-        if (error) *error = "cannot read script " + path;
-        return false;
-    }
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        // A directory opens but holds no lines.
-        if (error) *error = "cannot read script " + path + " (a directory)";
-        return false;
-    }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    LoadText(ss.str());
+    std::vector<std::string> lines;
+    if (!ReadScriptFile(path, lines, error)) return false;
+    lines_ = std::move(lines);
+    next_ = 0;
     return true;
 }
 
 void ScriptRunner::LoadText(const std::string& text) {
-    lines_.clear();
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines_.push_back(line);
-    }
+    lines_ = ScriptLines(text);
     next_ = 0;
 }
 
