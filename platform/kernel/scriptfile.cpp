@@ -3,8 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace qel {
+
+namespace {
+constexpr std::size_t kMaxScriptBytes = 16u << 20;
+}  // namespace
 
 std::vector<std::string> ScriptLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -29,9 +34,18 @@ bool ReadScriptFile(const std::string& path, std::vector<std::string>& lines, st
         if (error) *error = "cannot read script " + path + " (a directory)";
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    lines = ScriptLines(ss.str());
+    // A script is a few pages; a device that never ends (/dev/zero) or a
+    // file of gigabytes is refused, not read into memory.
+    std::string text;
+    char buf[65536];
+    while (f.read(buf, sizeof buf) || f.gcount() > 0) {
+        text.append(buf, static_cast<std::size_t>(f.gcount()));
+        if (text.size() > kMaxScriptBytes) {
+            if (error) *error = "script " + path + " is too long (more than " + std::to_string(kMaxScriptBytes >> 20) + " MB)";
+            return false;
+        }
+    }
+    lines = ScriptLines(text);
     return true;
 }
 

@@ -117,6 +117,11 @@ TEST_F(DemoRun, WithoutADisplayOrBackendItSaysSoAndEndsWithOne) {
     EXPECT_EQ(Run("QEL_BACKEND=headless QEL_SCRIPT=missing.txt", ""), 3);
     EXPECT_EQ(Run("QEL_SCRIPT=.", ""), 3);
     EXPECT_NE(err.find("cannot read script"), std::string::npos) << err;
+    // A device without end is no script, on the DOS console neither.
+    for (const char* env : {"QEL_SCRIPT=/dev/zero", "QEL_BACKEND=dos QEL_SCRIPT=/dev/zero"}) {
+        EXPECT_EQ(Run(env, ""), 3) << env;
+        EXPECT_NE(err.find("is too long"), std::string::npos) << env << ": " << err;
+    }
     EXPECT_EQ(Run("QEL_BACKEND=headless QEL_SCREEN=huge", ""), 1);
 }
 
