@@ -1,6 +1,7 @@
 # Sourced by test.sh and run.sh: installs the Debian packages the build
 # needs; with qel_for_tests=1 (test.sh) also those of the tests (GoogleTest,
-# Xvfb and the X tools, clang for fuzzing, the desktop entries' checker); with qel_for_run=1 (run.sh) also
+# Xvfb and the X tools, clang for fuzzing, the desktop entries' checker, tmux for
+# the DOS console on a terminal); with qel_for_run=1 (run.sh) also
 # the programs the sample menu starts (a terminal, the desktop's opener, a
 # browser that also shows folders, the tools its items run). Run as another
 # user, it says which command would: the build's packages are needed, the
@@ -17,6 +18,7 @@ qel_test_packages=(
   xvfb openbox xdotool x11-apps x11-utils
   clang-14 libclang-rt-14-dev
   desktop-file-utils
+  tmux
 )
 qel_run_packages=(
   xterm xdg-utils dillo mailcap file

@@ -1,8 +1,8 @@
 // The bytes a terminal sends for keys, turned into the codes of the
 // keyboard BIOS (bios.h): the terminal's own sequences for the extended
-// keys (from its terminfo entry), Backspace and Delete-as-backspace, Enter
-// as carriage return or line feed, and UTF-8 characters as their code page
-// 437 bytes.
+// keys (from its terminfo entry, the cursor keys in either keypad mode),
+// Backspace and Delete-as-backspace, Enter as carriage return or line
+// feed, and UTF-8 characters as their code page 437 bytes.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,8 @@ public:
     // sequence (an Escape, a part of a UTF-8 character) wait; with it true
     // (nothing more came for a moment) they count as they are: a lone
     // Escape is the Escape key. Bytes that are no key (a character code
-    // page 437 lacks) are dropped.
+    // page 437 lacks, a control sequence of a key the BIOS has no code
+    // for) are dropped.
     std::optional<WORD> Next(bool final);
     // Bytes wait that Next(false) did not take.
     bool Waiting() const { return !buffer_.empty(); }

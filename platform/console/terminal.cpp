@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,11 +32,27 @@ namespace {
 constexpr int kSequenceWaitMs = 50;
 constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
 
+bool Utf8Name(const char* name) {
+    if (!name) return false;
+    std::string n;
+    for (const char* p = name; *p; ++p)
+        if (*p != '-') n += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    return n.find("utf8") != std::string::npos;
+}
+
+// The locale's character set, from LC_ALL, LC_CTYPE or LANG. A locale the
+// host lacks (named, but not generated) still tells by its name what the
+// user's terminal takes.
 bool Utf8Locale() {
     locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-    if (!loc) return false;
-    const char* set = nl_langinfo_l(CODESET, loc);
-    const bool utf8 = set && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
+    if (!loc) {
+        for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* v = std::getenv(var);
+            if (v && *v) return Utf8Name(v);
+        }
+        return false;
+    }
+    const bool utf8 = Utf8Name(nl_langinfo_l(CODESET, loc));
     freelocale(loc);
     return utf8;
 }
@@ -67,6 +85,33 @@ struct SignalState {
     bool installed = false;
 };
 SignalState gSig;
+
+void OnSignal(int sig);
+
+struct sigaction HandlerAction() {
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : kHandled) sigaddset(&sa.sa_mask, sig);
+    return sa;
+}
+
+// Changes of what the handler reads, with the handled signals held back.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : kHandled) sigaddset(&set, sig);
+        sigprocmask(SIG_BLOCK, &set, &old_);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t old_;
+};
 
 void Wake() {
     if (gSig.wakeWrite >= 0) {
@@ -102,9 +147,7 @@ void OnSignal(int sig) {
             sigaddset(&set, SIGTSTP);
             sigprocmask(SIG_UNBLOCK, &set, nullptr);
             raise(SIGTSTP);
-            struct sigaction sa {};
-            sa.sa_handler = OnSignal;
-            sigemptyset(&sa.sa_mask);
+            const struct sigaction sa = HandlerAction();
             sigaction(SIGTSTP, &sa, nullptr);
         } else {
             // Ends the program as the signal would have.
@@ -133,6 +176,7 @@ public:
         utf8_ = Utf8Locale();
         int err = 0;
         terminfo_ = tty_ && setupterm(nullptr, out, &err) == 0;
+        if (terminfo_) terminal_ = cur_term;
         if (terminfo_) {
             cup_ = Cap("cup");
             clear_ = Cap("clear");
@@ -179,6 +223,7 @@ public:
         if (wakeRead_ >= 0) ::close(wakeRead_);
         if (gSig.wakeWrite >= 0) ::close(gSig.wakeWrite);
         gSig.wakeWrite = -1;
+        if (terminal_) del_curterm(terminal_);
     }
 
     void Written(const TextScreen& screen, std::string_view text) override {
@@ -233,7 +278,7 @@ public:
                     Render(screen);
                 }
             }
-            if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
                 char buf[64];
                 const ssize_t got = ::read(in_, buf, sizeof buf);
                 if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -332,6 +377,7 @@ private:
             }
             std::string e;
             Put(e, smkx_);
+            const SignalsHeld held;
             if (r.size() < sizeof gSig.restore && e.size() < sizeof gSig.reenter) {
                 std::memcpy(gSig.restore, r.data(), r.size());
                 gSig.restoreLen = r.size();
@@ -343,11 +389,15 @@ private:
 
     void InstallSignals() {
         if (gSig.installed) return;
-        struct sigaction sa {};
-        sa.sa_handler = OnSignal;
-        sigemptyset(&sa.sa_mask);
-        for (int sig : kHandled) sigaddset(&sa.sa_mask, sig);
-        for (std::size_t i = 0; i < std::size(kHandled); ++i) sigaction(kHandled[i], &sa, &gSig.previous[i]);
+        const struct sigaction sa = HandlerAction();
+        for (std::size_t i = 0; i < std::size(kHandled); ++i) {
+            sigaction(kHandled[i], nullptr, &gSig.previous[i]);
+            // A signal the program was started to ignore (nohup, a job
+            // without job control) stays ignored.
+            if (gSig.previous[i].sa_handler == SIG_IGN && kHandled[i] != SIGCONT && kHandled[i] != SIGWINCH)
+                continue;
+            sigaction(kHandled[i], &sa, nullptr);
+        }
         gSig.installed = true;
     }
     void UninstallSignals() {
@@ -463,6 +513,7 @@ private:
     const char *cup_ = nullptr, *clear_ = nullptr, *civis_ = nullptr, *cnorm_ = nullptr, *sgr0_ = nullptr,
                *bold_ = nullptr, *rev_ = nullptr, *smkx_ = nullptr, *rmkx_ = nullptr, *bel_ = nullptr;
     bool cornerScrolls_ = false;
+    TERMINAL* terminal_ = nullptr;
     KeyDecoder decoder_;
     int wakeRead_ = -1;
     int termRows_ = 24, termCols_ = 80;
