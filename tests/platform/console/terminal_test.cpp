@@ -126,7 +126,7 @@ protected:
     // The script's end shows as "end:STATUS". Stopped, the job leaves the
     // line "stopped" and the terminal's settings in "stopped", and goes on
     // in the foreground after a line of input.
-    void Start(const std::string& command, int cols = 80, int rows = 25) {
+    void Start(const std::string& command, int cols = 80, int rows = 25, const std::string& locale = "C.UTF-8") {
         std::ofstream(dir_ + "/run.sh") << "set -m\n"
                                         // The shell outlives a job ended by SIGINT.
                                         << "trap : INT\n"
@@ -146,7 +146,7 @@ protected:
         // UTF-8 locale and the terminal's own name.
         std::string env = "env -i PATH=" + Quote(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin") +
                           " HOME=" + Quote(dir_ + "/home") + " QEL_WININI=" + Quote(dir_ + "/win.ini") +
-                          " XDG_RUNTIME_DIR=" + Quote(dir_) + " LANG=C.UTF-8 TERM=tmux-256color";
+                          " XDG_RUNTIME_DIR=" + Quote(dir_) + " LANG=" + locale + " TERM=tmux-256color";
         for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const char* v = std::getenv(keep)) env += std::string(" ") + keep + "=" + Quote(v);
         Tmux({"new-session", "-d", "-x", std::to_string(cols), "-y", std::to_string(rows), "-c", dir_,
@@ -191,6 +191,22 @@ protected:
         return -1;
     }
 
+    // Sampled a few times, the program sleeps in poll (where the host
+    // says what a process waits in).
+    void ExpectSleepingInPoll(pid_t pid) {
+        for (int i = 0; i < 5; ++i) {
+            std::string wchan = ReadFile("/proc/" + std::to_string(pid) + "/wchan");
+            if (wchan.empty() || wchan == "0") {
+                std::string state;
+                std::istringstream(ReadFile("/proc/" + std::to_string(pid) + "/stat")) >> state >> state >> state;
+                EXPECT_EQ(state, "S");
+            } else {
+                EXPECT_NE(wchan.find("poll"), std::string::npos) << wchan;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
     // The terminal as the script noted it before the program and after.
     void ExpectTerminalGivenBack() {
         const std::string before = ReadFile(dir_ + "/before"), after = ReadFile(dir_ + "/after");
@@ -214,6 +230,7 @@ TEST_F(Pane, TheInstallerDrawsItsFramesInUnicodeTakesKeysAndGivesTheTerminalBack
     EXPECT_EQ(intro[12], "          When you're    ║ TO                           ║ PRESS ║");
     EXPECT_EQ(intro[16], "                         ╚══════════════════════════════╩═══════╝");
     EXPECT_EQ(Flag("cursor_y") + "," + Flag("cursor_x"), "14,60") << "the cursor at the default's key";
+    ExpectSleepingInPoll(ProgramPid());
 
     // A key not in the table changes nothing; Enter takes the default.
     Keys({"x", "Enter"});
@@ -226,6 +243,21 @@ TEST_F(Pane, TheInstallerDrawsItsFramesInUnicodeTakesKeysAndGivesTheTerminalBack
     Keys({"C-c"});
     ASSERT_TRUE(WaitFor("end:1")) << last_;
     EXPECT_NE(last_.find("     Qel Corvane is not set up yet.\n"), std::string::npos) << last_;
+    ExpectTerminalGivenBack();
+}
+
+TEST_F(Pane, OutsideAUtf8LocaleTheFramesAreAscii) {
+    Start("./SETUP.EXE", 80, 25, "C");
+    ASSERT_TRUE(WaitFor("| Continue")) << last_;
+    const std::vector<std::string> intro = Lines(last_);
+    ASSERT_GE(intro.size(), 17u) << last_;
+    EXPECT_EQ(intro[11], "                         +==============================+=======+");
+    EXPECT_EQ(intro[12], "          When you're    | TO                           | PRESS |");
+    Keys({"Enter", "Enter"});
+    ASSERT_TRUE(WaitFor("- press the <-+ key.")) << last_;
+    for (unsigned char c : last_) EXPECT_LT(c, 0x80) << last_;
+    Keys({"Escape"});
+    ASSERT_TRUE(WaitFor("end:1")) << last_;
     ExpectTerminalGivenBack();
 }
 
