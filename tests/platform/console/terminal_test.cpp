@@ -117,7 +117,7 @@ protected:
     }
 
     std::string Tmux(std::vector<std::string> args) {
-        args.insert(args.begin(), {"tmux", "-u", "-S", dir_ + "/socket", "-f", dir_ + "/tmux.conf"});
+        args.insert(args.begin(), {"tmux", "-u", "-S", socket_, "-f", dir_ + "/tmux.conf"});
         return Output(args);
     }
 
@@ -149,6 +149,9 @@ protected:
                           " XDG_RUNTIME_DIR=" + Quote(dir_) + " LANG=" + locale + " TERM=tmux-256color";
         for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const char* v = std::getenv(keep)) env += std::string(" ") + keep + "=" + Quote(v);
+        // A server of its own each time: one just told to go may still
+        // hold its socket.
+        socket_ = dir_ + "/socket" + std::to_string(++servers_);
         Tmux({"new-session", "-d", "-x", std::to_string(cols), "-y", std::to_string(rows), "-c", dir_,
               env + " sh run.sh"});
         started_ = true;
@@ -216,7 +219,8 @@ protected:
         EXPECT_EQ(Flag("keypad_cursor_flag"), "0") << "the keypad back in its normal mode";
     }
 
-    std::string dir_, last_;
+    std::string dir_, socket_, last_;
+    int servers_ = 0;
     bool started_ = false;
 };
 
@@ -241,7 +245,7 @@ TEST_F(Pane, TheInstallerDrawsItsFramesInUnicodeTakesKeysAndGivesTheTerminalBack
     ASSERT_TRUE(WaitFor("[C:\\WINDOWS\\CORVANE")) << last_;
     EXPECT_NE(last_.find("- press the ◄─┘ key."), std::string::npos) << last_;
     Keys({"C-c"});
-    ASSERT_TRUE(WaitFor("end:1")) << last_;
+    ASSERT_TRUE(WaitFor("end:1\n")) << last_;
     EXPECT_NE(last_.find("     Qel Corvane is not set up yet.\n"), std::string::npos) << last_;
     ExpectTerminalGivenBack();
 }
@@ -257,7 +261,7 @@ TEST_F(Pane, OutsideAUtf8LocaleTheFramesAreAscii) {
     ASSERT_TRUE(WaitFor("- press the <-+ key.")) << last_;
     for (unsigned char c : last_) EXPECT_LT(c, 0x80) << last_;
     Keys({"Escape"});
-    ASSERT_TRUE(WaitFor("end:1")) << last_;
+    ASSERT_TRUE(WaitFor("end:1\n")) << last_;
     ExpectTerminalGivenBack();
 }
 
@@ -287,6 +291,19 @@ TEST_F(Pane, ASignalEndsTheInstallerWithTheTerminalGivenBack) {
     }
 }
 
+TEST_F(Pane, ASignalIgnoredAtTheStartStaysIgnored) {
+    Start("sh -c \"trap \\\"\\\" INT; exec ./SETUP.EXE\"");
+    ASSERT_TRUE(WaitFor("║ Continue")) << last_;
+    const pid_t pid = ProgramPid();
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGINT);
+    // Still there, and still taking keys.
+    Keys({"q"});
+    ASSERT_TRUE(WaitFor("end:")) << last_;
+    EXPECT_NE(last_.find("end:1\n"), std::string::npos) << last_;
+    ExpectTerminalGivenBack();
+}
+
 TEST_F(Pane, StoppedTheInstallerGivesTheTerminalBackAndContinuedTakesItAgain) {
     Start("./SETUP.EXE");
     ASSERT_TRUE(WaitFor("║ Continue")) << last_;
@@ -313,7 +330,7 @@ TEST_F(Pane, StoppedTheInstallerGivesTheTerminalBackAndContinuedTakesItAgain) {
     ASSERT_TRUE(WaitFor(tableHead, 12)) << last_;
     EXPECT_EQ(Output({"stty", "-g", "-F", tty}), raw);
     Keys({"q"});
-    ASSERT_TRUE(WaitFor("end:1")) << last_;
+    ASSERT_TRUE(WaitFor("end:1\n")) << last_;
     ExpectTerminalGivenBack();
 }
 
@@ -329,7 +346,7 @@ TEST_F(Pane, ASmallerTerminalShowsTheScreensTopLeftClipped) {
         ASSERT_TRUE(WaitFor("Setup on a hard disk")) << last_;
         shots[1] = Lines(last_);
         Keys({"q"});
-        ASSERT_TRUE(WaitFor("end:1")) << last_;
+        ASSERT_TRUE(WaitFor("end:1\n")) << last_;
         ExpectTerminalGivenBack();
         Tmux({"kill-server"});
         started_ = false;
