@@ -17,6 +17,7 @@ targets=(
   "cfgjson_fuzz tests/tools/fuzz/json 16384"
   "desktop_fuzz tests/tools/fuzz/desktop 4096"
   "script_fuzz tests/platform/backends/headless/fuzz 2048"
+  "console_script_fuzz tests/platform/console/fuzz 2048"
 )
 wanted=("$@")
 

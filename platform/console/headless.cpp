@@ -149,6 +149,11 @@ std::string HeadlessConsole::Dump(const TextScreen& screen) {
 
 bool HeadlessConsole::Run(const std::string& line, const TextScreen& screen, std::string& why) {
     const std::vector<std::string> w = Words(line);
+    // Blanks of other kinds (a vertical tab, a form feed) make no verb.
+    if (w.empty()) {
+        why = "unknown line";
+        return false;
+    }
     const std::string verb = w[0];
     if (verb == "key") {
         if (w.size() < 2) {
