@@ -40,6 +40,8 @@ constexpr const char* kName = "WIN.COM";
 // Set in the session's first program (this one again, started by xinit):
 // the file that tells the WIN.COM that ran xinit that the session began.
 constexpr const char* kSessionMark = "QEL_WIN_SESSION";
+// The mark's name in the private runtime directory, before mkstemp's letters.
+constexpr const char* kMarkPrefix = "win-";
 constexpr const char* kExecutiveFile = "qel-executive";
 constexpr const char* kDefaultServer = "X";
 
@@ -48,7 +50,8 @@ const qel::ProgramUsage kUsage{
     "the window system started for a program.",
     "[PROGRAM [ARGUMENT...]]",
     "With a display (DISPLAY), PROGRAM takes WIN.COM's place on it, its window\n"
-    "face asked for (QEL_BACKEND=x11); without PROGRAM, the MS-DOS Executive.\n"
+    "face asked for (QEL_BACKEND=x11; QEL_SCRIPT, the DOS console's script, is\n"
+    "not handed on); without PROGRAM, the MS-DOS Executive.\n"
     "Without a display, a session of the window system where the host can have\n"
     "one: xinit starts an X server (WIN.INI [Qel] XServer=, its words the server\n"
     "and its arguments; default X; empty: no session) on the first free display,\n"
@@ -130,14 +133,32 @@ std::vector<char*> Pointers(std::vector<std::string>& v) {
     return p;
 }
 
-// Our environment with NAME=value in place of any NAME there was, or
+struct Setting {
+    const char* name;
+    std::string value;  // "" takes the name out
+};
+
+// Our environment with each NAME=value in place of any NAME there was, or
 // without NAME for an empty value.
-std::vector<std::string> EnvironmentWith(const std::string& name, const std::string& value) {
+std::vector<std::string> EnvironmentWith(const std::vector<Setting>& settings) {
     std::vector<std::string> env;
-    for (char** e = environ; e && *e; ++e)
-        if (std::strncmp(*e, name.c_str(), name.size()) != 0 || (*e)[name.size()] != '=') env.emplace_back(*e);
-    if (!value.empty()) env.push_back(name + "=" + value);
+    for (char** e = environ; e && *e; ++e) {
+        bool replaced = false;
+        for (const Setting& s : settings) {
+            const std::size_t n = std::strlen(s.name);
+            if (std::strncmp(*e, s.name, n) == 0 && (*e)[n] == '=') replaced = true;
+        }
+        if (!replaced) env.emplace_back(*e);
+    }
+    for (const Setting& s : settings)
+        if (!s.value.empty()) env.push_back(std::string(s.name) + "=" + s.value);
     return env;
+}
+
+// What a program of the window system started here gets: its window face
+// asked for, and not the script of the DOS console that ran WIN.COM.
+std::vector<std::string> WindowEnvironment() {
+    return EnvironmentWith({{"QEL_BACKEND", "x11"}, {"QEL_SCRIPT", ""}, {kSessionMark, ""}});
 }
 
 // With a display: PROGRAM in WIN.COM's place, its window face asked for.
@@ -147,7 +168,7 @@ int StartOnDisplay(const std::vector<std::string>& args) {
     const std::string file = ProgramFile(argv[0]);
     if (file.empty()) return NotStarted("cannot find " + argv[0]);
     argv[0] = file;
-    std::vector<std::string> env = EnvironmentWith("QEL_BACKEND", "x11");
+    std::vector<std::string> env = WindowEnvironment();
     std::vector<char*> av = Pointers(argv), ev = Pointers(env);
     ::execve(file.c_str(), av.data(), ev.data());
     return NotStarted("cannot start " + file + ": " + std::strerror(errno));
@@ -183,11 +204,14 @@ int StartSession(const std::vector<std::string>& args) {
     if (!Executable(executive)) return NotStarted("no MS-DOS Executive (" + executive + ") to start the session with");
     // Not a whole session for a program that is not there.
     if (!args.empty() && ProgramFile(args[0]).empty()) return NotStarted("cannot find " + args[0]);
+    // xinit takes "--" for the end of its client's words.
+    for (const std::string& a : args)
+        if (a == "--") return NotStarted("the argument -- cannot be passed through xinit");
     const int display = FreeDisplay();
     if (display < 0) return NotStarted("no free display number for a session");
     const std::string runtime = qel::PrivateRuntimeDirectory();
     if (runtime.empty()) return NotStarted("no private runtime directory for the session's mark");
-    std::string mark = runtime + "/win-XXXXXX";
+    std::string mark = runtime + "/" + kMarkPrefix + "XXXXXX";
     const int fd = ::mkstemp(mark.data());
     if (fd < 0) return NotStarted("cannot make the session's mark in " + runtime);
     ::close(fd);
@@ -198,7 +222,7 @@ int StartSession(const std::vector<std::string>& args) {
     argv.push_back(serverFile);
     argv.push_back(":" + std::to_string(display));
     argv.insert(argv.end(), serverWords.begin() + 1, serverWords.end());
-    std::vector<std::string> env = EnvironmentWith(kSessionMark, mark);
+    std::vector<std::string> env = EnvironmentWith({{kSessionMark, mark}});
     std::vector<char*> av = Pointers(argv), ev = Pointers(env);
     pid_t pid = 0;
     const int rc = ::posix_spawn(&pid, xinit.c_str(), nullptr, nullptr, av.data(), ev.data());
@@ -210,7 +234,7 @@ int StartSession(const std::vector<std::string>& args) {
     while (::waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) break;
     struct stat st {};
-    const bool began = ::stat(mark.c_str(), &st) == 0 && st.st_size > 0;
+    const bool began = ::lstat(mark.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
     ::unlink(mark.c_str());
     if (!began)
         return NotStarted("the window session did not start (xinit ended with status " +
@@ -218,23 +242,43 @@ int StartSession(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The mark of a session StartSession began: an empty file of ours that it
+// made in the private runtime directory, opened for writing (-1 for
+// anything else: the variable comes from the environment, and must not
+// lead to some other file of the user's).
+int OpenSessionMark(const std::string& mark) {
+    const std::string runtime = qel::PrivateRuntimeDirectory();
+    const std::string prefix = runtime + "/" + kMarkPrefix;
+    if (runtime.empty() || mark.compare(0, prefix.size(), prefix) != 0 ||
+        mark.find('/', prefix.size()) != std::string::npos)
+        return -1;
+    const int fd = ::open(mark.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid() || st.st_nlink != 1 ||
+        st.st_size != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // The session's first program: the mark made, then the Executive with
 // PROGRAM and its arguments to start.
 int BeginSession(const std::string& mark, const std::vector<std::string>& args) {
+    const int fd = OpenSessionMark(mark);
+    if (fd < 0) return NotStarted(std::string(kSessionMark) + " names no session mark of this user's: " + mark);
     const std::string executive = ExecutiveFile();
     std::vector<std::string> argv = {executive};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> env = EnvironmentWith(kSessionMark, "");
+    std::vector<std::string> env = WindowEnvironment();
     std::vector<char*> av = Pointers(argv), ev = Pointers(env);
-    const int fd = ::open(mark.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
-    if (fd >= 0) {
-        [[maybe_unused]] ssize_t n = ::write(fd, "1\n", 2);
-        ::close(fd);
-    }
+    [[maybe_unused]] ssize_t n = ::write(fd, "1\n", 2);
     ::execve(executive.c_str(), av.data(), ev.data());
     std::fprintf(stderr, "%s: cannot start the MS-DOS Executive %s: %s\n", kName, executive.c_str(),
                  std::strerror(errno));
-    [[maybe_unused]] const int undone = ::truncate(mark.c_str(), 0);
+    [[maybe_unused]] const int undone = ::ftruncate(fd, 0);
+    ::close(fd);
     return DOS_EXIT_NOTSTARTED;
 }
 
