@@ -87,28 +87,22 @@ bool Spawn(const std::string& path) {
 
 void StartExecutiveIfNone(const std::string& prog, const std::string& displayId, qel::Backend& backend) {
     // [Qel] Executive=: empty turns it off, a path names another program.
-    static const std::string kUnset = "\x01";
-    std::string path = qel::profile::HostString("Executive", kUnset);
-    if (path.empty()) return;
-    if (path[0] == '~') {
-        const char* home = std::getenv("HOME");
-        path = std::string(home ? home : "") + path.substr(1);
-    }
-    const std::string name = path == kUnset ? kExecutiveFile : BaseName(path);
-    if (BaseName(prog) == name || (path != kUnset && SameFile("/proc/self/exe", path))) return;  // itself
+    bool named = false;
+    const std::string path = qel::ExecutiveProgram(&named);
+    if (named && path.empty()) return;
+    const std::string name = named ? BaseName(path) : kExecutiveFile;
+    if (BaseName(prog) == name || (named && SameFile("/proc/self/exe", path))) return;  // itself
     if (qel::ProgramRunning(name.c_str(), displayId)) return;
     for (const qel::ForeignWindow& f : backend.ForeignWindows())
         if (f.title == kExecutiveTitle) return;
-    if (path == kUnset) {
-        const std::string dir = qel::ProgramsDirectory();
-        if (dir.empty()) {
+    if (!named) {
+        if (path.empty()) {
             std::fprintf(stderr,
                          "%s: no MS-DOS Executive to start (no platform program directory holds %s; WIN.INI "
                          "[Qel] Programs= names one, Executive= another program, or none when empty)\n",
                          prog.c_str(), kExecutiveFile);
             return;
         }
-        path = dir + "/" + kExecutiveFile;
         if (SameFile("/proc/self/exe", path)) return;
     }
     if (access(path.c_str(), X_OK) != 0) {

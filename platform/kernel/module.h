@@ -40,6 +40,14 @@ bool ProgramRunning(const char* programName, const std::string& displayId);
 // It stands first on the DOS PATH.
 std::string ProgramsDirectory();
 
+// A host path of a WIN.INI setting: "~" or "~/..." in the home directory.
+std::string HomeExpanded(const std::string& path);
+
+// The MS-DOS Executive's file: [Qel] Executive= when set (~ expanded; ""
+// for none), else qel-executive in ProgramsDirectory() ("" when there is
+// none). *named (when given) says whether Executive= named it.
+std::string ExecutiveProgram(bool* named = nullptr);
+
 // A directory of this process's user alone for files of the moment
 // (locks, markers): $XDG_RUNTIME_DIR/corvane, else /tmp/corvane-<uid>;
 // "" when none can be had safely.

@@ -22,15 +22,15 @@
 
 namespace {
 
-// What marks the directory as the platform's.
-constexpr const char* kMarkFile = "qel-executive";
+// What marks the directory as the platform's: the MS-DOS Executive.
+constexpr const char* kExecutiveMark = "qel-executive";
 // Its name beside an installed program.
 constexpr const char* kBesideName = "qel";
 
 bool HoldsPrograms(const std::string& dir) {
     if (dir.empty()) return false;
     struct stat st {};
-    const std::string mark = dir + "/" + kMarkFile;
+    const std::string mark = dir + "/" + kExecutiveMark;
     return ::stat(mark.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -51,13 +51,7 @@ namespace qel {
 std::string ProgramsDirectory() {
     static const std::string kUnset = "\x01";
     std::string named = profile::HostString("Programs", kUnset);
-    if (named != kUnset) {
-        if (!named.empty() && named[0] == '~') {
-            const char* home = std::getenv("HOME");
-            named = std::string(home ? home : "") + named.substr(1);
-        }
-        return named;
-    }
+    if (named != kUnset) return HomeExpanded(named);
     if (const std::string own = OwnDirectory(); !own.empty()) {
         const std::string beside = (own == "/" ? "" : own) + "/" + kBesideName;
         if (HoldsPrograms(beside)) return beside;
@@ -65,6 +59,21 @@ std::string ProgramsDirectory() {
     for (const char* dir : {QEL_INSTALLED_PROGRAMS, QEL_BUILT_PROGRAMS})
         if (HoldsPrograms(dir)) return dir;
     return "";
+}
+
+std::string HomeExpanded(const std::string& path) {
+    if (path.empty() || path[0] != '~' || (path.size() > 1 && path[1] != '/')) return path;
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + path.substr(1);
+}
+
+std::string ExecutiveProgram(bool* named) {
+    static const std::string kUnset = "\x01";
+    const std::string path = profile::HostString("Executive", kUnset);
+    if (named) *named = path != kUnset;
+    if (path != kUnset) return HomeExpanded(path);
+    const std::string dir = ProgramsDirectory();
+    return dir.empty() ? "" : dir + "/" + kExecutiveMark;
 }
 
 }  // namespace qel

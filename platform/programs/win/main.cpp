@@ -42,7 +42,6 @@ constexpr const char* kName = "WIN.COM";
 constexpr const char* kSessionMark = "QEL_WIN_SESSION";
 // The mark's name in the private runtime directory, before mkstemp's letters.
 constexpr const char* kMarkPrefix = "win-";
-constexpr const char* kExecutiveFile = "qel-executive";
 constexpr const char* kDefaultServer = "X";
 
 const qel::ProgramUsage kUsage{
@@ -104,19 +103,6 @@ std::string ProgramFile(const std::string& program) {
     return "";
 }
 
-std::string ExecutiveFile() {
-    static const std::string kUnset = "\x01";
-    std::string path = qel::profile::HostString("Executive", kUnset);
-    if (!path.empty() && path != kUnset) {
-        if (path[0] == '~') {
-            const char* home = std::getenv("HOME");
-            path = std::string(home ? home : "") + path.substr(1);
-        }
-        return path;
-    }
-    const std::string dir = qel::ProgramsDirectory();
-    return dir.empty() ? "" : dir + "/" + kExecutiveFile;
-}
 
 std::string SelfFile() {
     char buf[PATH_MAX];
@@ -164,7 +150,11 @@ std::vector<std::string> WindowEnvironment() {
 // With a display: PROGRAM in WIN.COM's place, its window face asked for.
 int StartOnDisplay(const std::vector<std::string>& args) {
     std::vector<std::string> argv = args;
-    if (argv.empty()) argv.push_back(ExecutiveFile());
+    if (argv.empty()) {
+        const std::string executive = qel::ExecutiveProgram();
+        if (executive.empty()) return NotStarted("no PROGRAM, and no MS-DOS Executive to start");
+        argv.push_back(executive);
+    }
     const std::string file = ProgramFile(argv[0]);
     if (file.empty()) return NotStarted("cannot find " + argv[0]);
     argv[0] = file;
@@ -200,8 +190,10 @@ int StartSession(const std::vector<std::string>& args) {
         return NotStarted("no display, and no window session to start: " +
                           std::string(xinit.empty() ? "xinit is not installed"
                                                     : "the X server " + serverWords[0] + " is not installed"));
-    const std::string executive = ExecutiveFile();
-    if (!Executable(executive)) return NotStarted("no MS-DOS Executive (" + executive + ") to start the session with");
+    const std::string executive = qel::ExecutiveProgram();
+    if (!Executable(executive))
+        return NotStarted("no MS-DOS Executive (" + (executive.empty() ? std::string("none") : executive) +
+                          ") to start the session with");
     // Not a whole session for a program that is not there.
     if (!args.empty() && ProgramFile(args[0]).empty()) return NotStarted("cannot find " + args[0]);
     // xinit takes "--" for the end of its client's words.
@@ -268,7 +260,7 @@ int OpenSessionMark(const std::string& mark) {
 int BeginSession(const std::string& mark, const std::vector<std::string>& args) {
     const int fd = OpenSessionMark(mark);
     if (fd < 0) return NotStarted(std::string(kSessionMark) + " names no session mark of this user's: " + mark);
-    const std::string executive = ExecutiveFile();
+    const std::string executive = qel::ExecutiveProgram();
     std::vector<std::string> argv = {executive};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> env = WindowEnvironment();

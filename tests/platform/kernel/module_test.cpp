@@ -166,3 +166,46 @@ TEST(InstanceTest, FallsBackToAPrivateTmpDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+// The platform's program directory and the Executive in it: WIN.INI names
+// them (~ for the home directory, not for "~name"), else the directory
+// that holds qel-executive.
+TEST(ProgramDirectoryTest, WinIniNamesItElseTheBuiltOne) {
+    kt::TempDir dir;
+    const std::string ini = dir.File("win.ini");
+    kt::ScopedEnv winini("QEL_WININI", ini.c_str());
+    kt::ScopedEnv home("HOME", dir.File("home").c_str());
+    const std::string h = dir.File("home");
+    struct Case {
+        const char* qel;  // the [Qel] lines
+        std::string programs, executive;
+        bool named;
+    } cases[] = {
+        {"Programs=/opt/qel\n", "/opt/qel", "/opt/qel/qel-executive", false},
+        {"Programs=~/qel\n", h + "/qel", h + "/qel/qel-executive", false},
+        {"Programs=~\n", h, h + "/qel-executive", false},
+        {"Programs=~other/qel\n", "~other/qel", "~other/qel/qel-executive", false},
+        {"Programs=\n", "", "", false},
+        {"Programs=/opt/qel\nExecutive=~/bin/exec\n", "/opt/qel", h + "/bin/exec", true},
+        {"Programs=/opt/qel\nExecutive=\n", "/opt/qel", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.qel);
+        kt::WriteFile(ini, std::string("[Qel]\n") + c.qel);
+        qel::profile::FlushCache();
+        EXPECT_EQ(qel::ProgramsDirectory(), c.programs);
+        bool named = !c.named;
+        EXPECT_EQ(qel::ExecutiveProgram(&named), c.executive);
+        EXPECT_EQ(named, c.named);
+    }
+    // Unnamed: a directory that holds the Executive (in a build, the build's).
+    kt::WriteFile(ini, "");
+    qel::profile::FlushCache();
+    const std::string found = qel::ProgramsDirectory();
+    if (!found.empty()) EXPECT_TRUE(std::filesystem::is_regular_file(found + "/qel-executive")) << found;
+    qel::profile::FlushCache();
+}
+
+}  // namespace
