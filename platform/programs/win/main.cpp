@@ -261,8 +261,11 @@ int BeginSession(const std::string& mark, const std::vector<std::string>& args) 
     const int fd = OpenSessionMark(mark);
     if (fd < 0) return NotStarted(std::string(kSessionMark) + " names no session mark of this user's: " + mark);
     const std::string executive = qel::ExecutiveProgram();
+    // The Executive reads its arguments as one command line: a word with
+    // blanks stays one word in double quotes.
     std::vector<std::string> argv = {executive};
-    argv.insert(argv.end(), args.begin(), args.end());
+    for (const std::string& a : args)
+        argv.push_back(a.find_first_of(" \t") == std::string::npos ? a : "\"" + a + "\"");
     std::vector<std::string> env = WindowEnvironment();
     std::vector<char*> av = Pointers(argv), ev = Pointers(env);
     [[maybe_unused]] ssize_t n = ::write(fd, "1\n", 2);

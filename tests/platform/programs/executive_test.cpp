@@ -49,11 +49,11 @@ protected:
         return ss.str();
     }
     // Runs the Executive in C:\WORK; answers its exit status, its output in out.
-    int Run(const std::string& script, const std::string& env = "") {
+    int Run(const std::string& script, const std::string& env = "", const std::string& args = "") {
         std::ofstream(dir + "/script.txt") << script;
         const std::string cmd = "cd '" + dir + "/c/work' && env -u DISPLAY QEL_SCRIPT='" + dir +
                                 "/script.txt' QEL_WININI='" + dir + "/win.ini' XDG_RUNTIME_DIR='" + dir +
-                                "/run' QEL_DRIVE_C='" + dir + "/c' " + env + " timeout 60 '" EXECUTIVE_BIN "' > '" +
+                                "/run' QEL_DRIVE_C='" + dir + "/c' " + env + " timeout 60 '" EXECUTIVE_BIN "' " + args + " > '" +
                                 dir + "/out.txt' 2>&1";
         const int rc = std::system(cmd.c_str());
         out = Read(dir + "/out.txt");
@@ -118,6 +118,37 @@ TEST_F(ExecutiveRun, StartsProgramsFromTheListAndFromRun) {
         if (c.says) {
             EXPECT_TRUE(Has(c.says)) << c.name << "\n" << out;
         }
+    }
+}
+
+// A program on the command line (WIN.COM's session) starts beside the
+// Executive: the first word the program, the rest its words, double
+// quotes holding blanks.
+TEST_F(ExecutiveRun, StartsTheProgramOnItsCommandLine) {
+    std::ofstream(dir + "/c/work/args.bat") << "printf '%s|' \"$@\" > '" << dir << "/args.out'\n";
+    struct Case {
+        std::string args;  // shell words
+        const char* given;  // nullptr: nothing started
+        const char* says;
+    } cases[] = {
+        {"'C:\\WORK\\ARGS.BAT' a '\"b c\"'", "a|b c|", nullptr},
+        {"ARGS x", "x|", nullptr},
+        {"'" + dir + "/c/work/args.bat' y", "y|", nullptr},
+        {"NOPE.EXE x", nullptr, "Cannot find NOPE.EXE."},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir + "/args.out");
+        ASSERT_EQ(Run(std::string(c.says ? "dump\nkey RETURN\n" : "") + "wait 100\nquit\n", "", c.args), 0)
+            << c.args << "\n" << out;
+        if (c.given) {
+            ASSERT_TRUE(Appears(dir + "/args.out")) << c.args << "\n" << out;
+            for (int i = 0; i < 100 && Read(dir + "/args.out") != c.given; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_EQ(Read(dir + "/args.out"), c.given) << c.args;
+        } else {
+            EXPECT_FALSE(fs::exists(dir + "/args.out")) << c.args;
+        }
+        if (c.says) EXPECT_TRUE(Has(c.says)) << c.args << "\n" << out;
     }
 }
 

@@ -158,8 +158,10 @@ TEST_F(WinCom, ASessionStartsTheExecutiveWithTheProgram) {
     EXPECT_EQ((Lines{xinit.begin() + 7, xinit.end()}), (Lines{"-nolisten", "tcp"}));
     // The Executive was given PROGRAM, the x11 face, no script, no mark
     // variable; the mark said the session began.
-    EXPECT_EQ(Probe(), (Lines{"arg=C:\\BIN\\PROBE", "arg=a", "arg=b c", "backend=x11 script=unset session=unset",
-                              "1"}));
+    // (a word with blanks in double quotes: the Executive reads its
+    // arguments as a command line).
+    EXPECT_EQ(Probe(), (Lines{"arg=C:\\BIN\\PROBE", "arg=a", "arg=\"b c\"",
+                              "backend=x11 script=unset session=unset", "1"}));
     EXPECT_TRUE(fs::is_empty(dir_ + "/run/corvane")) << "the mark is gone";
     EXPECT_FALSE(Exists("server.ran"));
 
