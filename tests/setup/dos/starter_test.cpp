@@ -5,13 +5,14 @@
 // replacing the loading line, and exit status 1.
 #include <gtest/gtest.h>
 
+#include "tests/file_lines.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,17 +28,8 @@ struct Program {
 const Program kCorvane{CORVANE_BIN, "Corvane"};
 const Program kTessmar{TESSMAR_BIN, "Tessmar"};
 
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-Lines SplitLines(const std::string& text) {
-    Lines lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
+using testfiles::Read;
+using testfiles::SplitLines;
 
 // What the starter writes when the window system cannot be had.
 std::string Refusal(const std::string& product) {
