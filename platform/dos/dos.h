@@ -235,7 +235,11 @@ WORD DosExecWait(LPCSTR program, LPCSTR tail, int* exitCode);
 // and so on), or 11 when the program ended with DOS_EXIT_NOTSTARTED,
 // which a program of the platform (WIN.COM) uses to say that it could
 // not start what it was started for.
+// Such a program says why on the pipe whose descriptor the variable
+// DOS_NOTSTARTED_FD_VAR names, when it is set (DosExecReplace sets it and
+// keeps the words in LastExecFailure's reason), else on standard error.
 constexpr int DOS_EXIT_NOTSTARTED = 125;
+#define DOS_NOTSTARTED_FD_VAR "QEL_NOTSTARTED_FD"
 WORD DosExecReplace(LPCSTR program, LPCSTR tail);
 
 // The command interpreter, as the run-time library's system() uses it:

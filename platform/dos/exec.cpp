@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -165,6 +166,9 @@ struct SpawnMode {
     // The tail's words as written (a DOS program's own arguments), not
     // turned into host names.
     bool dosWords = false;
+    // A pipe's end the program may write why it started nothing to, named
+    // to it by QEL_NOTSTARTED_FD; -1 none.
+    int notStartedFd = -1;
 };
 
 // Spawns without a shell; the working directory is the DOS current one.
@@ -217,6 +221,11 @@ WORD Spawn(const Program& prog, LPCSTR tail, pid_t& pid, const SpawnMode& mode =
         cmdShow = "QEL_CMDSHOW=" + std::to_string(*mode.show);
         env.insert(env.end() - 1, cmdShow.data());
     }
+    std::string notStarted;
+    if (mode.notStartedFd >= 0) {
+        notStarted = std::string(DOS_NOTSTARTED_FD_VAR) + "=" + std::to_string(mode.notStartedFd);
+        env.insert(env.end() - 1, notStarted.data());
+    }
     int rc = posix_spawn(&pid, path, &actions, &attr, argv.data(), env.data());
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
@@ -263,10 +272,14 @@ WORD WaitForChild(pid_t pid, int* exitCode) {
 // A program on this program's terminal, waited for: meanwhile a Ctrl+C
 // there is the program's alone (ours ignores it, as a command
 // interpreter's does), and the console has given the terminal up.
-WORD RunInForeground(const Program& prog, LPCSTR tail, bool dosWords, int* exitCode) {
+WORD RunInForeground(const Program& prog, LPCSTR tail, bool dosWords, int* exitCode, std::string* why = nullptr) {
     struct sigaction ignore {}, oldInt {}, oldQuit {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
+    // The program's word on why it started nothing comes back through a
+    // pipe, so that its starter can say it after its own message.
+    int reason[2] = {-1, -1};
+    if (why && ::pipe2(reason, O_CLOEXEC) == 0) ::fcntl(reason[1], F_SETFD, 0);
     ForegroundChild(true);
     ::sigaction(SIGINT, &ignore, &oldInt);
     ::sigaction(SIGQUIT, &ignore, &oldQuit);
@@ -274,11 +287,22 @@ WORD RunInForeground(const Program& prog, LPCSTR tail, bool dosWords, int* exitC
     SpawnMode mode;
     mode.foreground = true;
     mode.dosWords = dosWords;
+    mode.notStartedFd = reason[1];
     WORD err = Spawn(prog, tail, pid, mode);
+    if (reason[1] >= 0) ::close(reason[1]);
     if (!err) err = WaitForChild(pid, exitCode);
     ::sigaction(SIGINT, &oldInt, nullptr);
     ::sigaction(SIGQUIT, &oldQuit, nullptr);
     ForegroundChild(false);
+    if (reason[0] >= 0) {
+        // Whatever is there; a process it left behind cannot hold us up.
+        ::fcntl(reason[0], F_SETFL, O_NONBLOCK);
+        char buf[1024];
+        ssize_t n;
+        while (why->size() < 4096 && (n = ::read(reason[0], buf, sizeof buf)) > 0) why->append(buf, static_cast<std::size_t>(n));
+        while (!why->empty() && (why->back() == '\n' || why->back() == '\r')) why->pop_back();
+        ::close(reason[0]);
+    }
     return err;
 }
 
@@ -344,9 +368,10 @@ WORD DosExecReplace(LPCSTR program, LPCSTR tail) {
     Program prog;
     if (WORD err = LocateAlongPath(program, prog)) return err;
     int status = 0;
-    if (WORD err = RunInForeground(prog, tail, false, &status)) return err;
+    std::string why;
+    if (WORD err = RunInForeground(prog, tail, false, &status, &why)) return err;
     if (status == DOS_EXIT_NOTSTARTED)
-        return Fail(DOSERR_INVALID_FORMAT, prog.host, "it could not start what it was started for");
+        return Fail(DOSERR_INVALID_FORMAT, prog.host, why.empty() ? prog.host + " could not start what it was started for" : why);
     std::fflush(nullptr);
     std::exit(status);
 }

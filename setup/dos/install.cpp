@@ -1,5 +1,8 @@
 // SETUP's DOS face: the window system's SETUP when it can be had, else the
 // text-mode installer from its introduction to its finish.
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 
 #include "platform/console/bios.h"
@@ -137,7 +140,11 @@ int DosSetupMain(int, char**) {
     fDiskMade = FALSE;
     DosWriteString(szLoading);
     // The window system's SETUP, when it can be had; this returns only when not.
-    DosExecReplace("WIN.COM", "SETUP.EXE");
+    if (DosExecReplace("WIN.COM", "SETUP.EXE") == DOSERR_INVALID_FORMAT) {
+        const qel::dos::ExecFailure& why = qel::dos::LastExecFailure();
+        // On a terminal after the loading line, which the first screen clears.
+        if (!why.reason.empty()) std::fprintf(stderr, "%s%s\n", isatty(2) ? "\n" : "", why.reason.c_str());
+    }
 
     UseProgramDirectoryAsDriveA();
     // The proposed directory lies in the Windows directory, there once asked for.

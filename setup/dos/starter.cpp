@@ -47,5 +47,8 @@ int RunProgramStarter(int argc, char** argv, LPCSTR szModule, LPCSTR szProduct) 
     DosWriteString("\nis in your search path.  For more information, check your DOS");
     DosWriteString("\nUser's Guide and your Windows User's Guide.");
     DosWriteString("\n");
+    // WIN.COM's own word on why, after the message it would have broken.
+    const qel::dos::ExecFailure& why = qel::dos::LastExecFailure();
+    if (why.error == DOSERR_INVALID_FORMAT && !why.reason.empty()) std::fprintf(stderr, "%s\n", why.reason.c_str());
     return 1;
 }

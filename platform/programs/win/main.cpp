@@ -63,9 +63,31 @@ const qel::ProgramUsage kUsage{
     "after a line on standard error that says why: the DOS faces of the\n"
     "programs that run WIN.COM then say their own word.\n"};
 
+// The pipe of the DOS program that started this one, for the word on why
+// nothing was started (it says it after its own message); -1: none.
+int gNotStartedFd = -1;
+
+// Takes the pipe from the environment, kept from the programs started here.
+void TakeNotStartedPipe() {
+    const char* v = std::getenv(DOS_NOTSTARTED_FD_VAR);
+    if (v && *v) {
+        char* end = nullptr;
+        const long fd = std::strtol(v, &end, 10);
+        struct stat st {};
+        if (*end == 0 && fd > 2 && fd < 65536 && ::fstat(static_cast<int>(fd), &st) == 0 && S_ISFIFO(st.st_mode)) {
+            gNotStartedFd = static_cast<int>(fd);
+            ::fcntl(gNotStartedFd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+    ::unsetenv(DOS_NOTSTARTED_FD_VAR);
+}
+
 int NotStarted(const std::string& why) {
+    const std::string line = std::string(kName) + ": " + why + "\n";
+    if (gNotStartedFd >= 0 && ::write(gNotStartedFd, line.data(), line.size()) == static_cast<ssize_t>(line.size()))
+        return DOS_EXIT_NOTSTARTED;
     // On a terminal the starter's "Loading..." line is still open.
-    std::fprintf(stderr, "%s%s: %s\n", isatty(2) ? "\n" : "", kName, why.c_str());
+    std::fprintf(stderr, "%s%s", isatty(2) ? "\n" : "", line.c_str());
     return DOS_EXIT_NOTSTARTED;
 }
 
@@ -281,6 +303,7 @@ int BeginSession(const std::string& mark, const std::vector<std::string>& args) 
 
 int main(int argc, char** argv) {
     if (qel::AnswerUsageOption(argc, argv, kUsage)) return 0;
+    TakeNotStartedPipe();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     if (const char* mark = std::getenv(kSessionMark); mark && *mark && std::getenv("DISPLAY"))
         return BeginSession(mark, args);

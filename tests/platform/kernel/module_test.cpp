@@ -204,7 +204,9 @@ TEST(ProgramDirectoryTest, WinIniNamesItElseTheBuiltOne) {
     kt::WriteFile(ini, "");
     qel::profile::FlushCache();
     const std::string found = qel::ProgramsDirectory();
-    if (!found.empty()) EXPECT_TRUE(std::filesystem::is_regular_file(found + "/qel-executive")) << found;
+    if (!found.empty()) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(found + "/qel-executive")) << found;
+    }
     qel::profile::FlushCache();
 }
 

@@ -148,7 +148,9 @@ TEST_F(ExecutiveRun, StartsTheProgramOnItsCommandLine) {
         } else {
             EXPECT_FALSE(fs::exists(dir + "/args.out")) << c.args;
         }
-        if (c.says) EXPECT_TRUE(Has(c.says)) << c.args << "\n" << out;
+        if (c.says) {
+            EXPECT_TRUE(Has(c.says)) << c.args << "\n" << out;
+        }
     }
 }
 

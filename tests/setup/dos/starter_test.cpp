@@ -106,7 +106,8 @@ TEST_F(Starter, WithoutWindowsTheSixLinesReplaceTheLoadingLine) {
         const char* stderrHas;  // nullptr: nothing there
     } cases[] = {
         {"no WIN.COM", "Programs=" + dir_ + "/empty\n", "", nullptr},
-        {"WIN.COM that could not start", "Programs=" + dir_ + "/stub\n", "STUB_EXIT=125", nullptr},
+        {"WIN.COM that could not start", "Programs=" + dir_ + "/stub\n", "STUB_EXIT=125",
+         "WIN.COM could not start what it was started for"},
         {"the platform's WIN.COM with XServer= empty",
          "Programs=" + fs::path(WIN_COM).parent_path().string() + "\nXServer=\n", "",
          "WIN.COM: no display, and WIN.INI [Qel] XServer= is empty"},
