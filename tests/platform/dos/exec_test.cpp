@@ -438,6 +438,12 @@ TEST_F(ExecTest, ExecReplaceAnswersWhenNothingStartedElseEndsWithTheStatus) {
     EXPECT_EQ(DosExecReplace("C:\\BIN\\PROBE.EXE", "a"), DOSERR_INVALID_FORMAT);
     EXPECT_EQ(Output(), (Lines{"cwd=" + C(), "arg=a"})) << "it ran";
     EXPECT_EQ(LastExecFailure().host, C("Bin/probe.exe"));
+    EXPECT_EQ(LastExecFailure().reason, C("Bin/probe.exe") + " could not start what it was started for");
+    // Its own words on why come back through the pipe it was handed.
+    ::setenv("QEL_PROBE_WHY", "WIN.COM: no display", 1);
+    EXPECT_EQ(DosExecReplace("C:\\BIN\\PROBE.EXE", "a"), DOSERR_INVALID_FORMAT);
+    EXPECT_EQ(LastExecFailure().reason, "WIN.COM: no display");
+    ::unsetenv("QEL_PROBE_WHY");
     for (int status : {0, 7, 124, 126}) {
         ::setenv("QEL_PROBE_EXIT", std::to_string(status).c_str(), 1);
         fs::remove(out_);
