@@ -36,7 +36,9 @@ bool ProgramRunning(const char* programName, const std::string& displayId);
 // MS-DOS Executive "qel-executive", WIN.COM): WIN.INI [Qel] Programs= when
 // set (~ the home directory), else the first that holds qel-executive of
 // "qel" beside the running program's file (links resolved; installed
-// programs), the installed place and the build's place. "" when none is.
+// programs), "qel" beside that file's directory (the program disk's
+// copies), "qel" beside the first "corvane" along the host PATH (links
+// resolved), the installed place and the build's place. "" when none is.
 // It stands first on the DOS PATH.
 std::string ProgramsDirectory();
 

@@ -34,14 +34,41 @@ bool HoldsPrograms(const std::string& dir) {
     return ::stat(mark.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::string DirectoryOf(const std::string& file) {
+    const std::size_t slash = file.find_last_of('/');
+    return slash == std::string::npos ? "" : file.substr(0, slash == 0 ? 1 : slash);
+}
+
 std::string OwnDirectory() {
     char buf[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return "";
     buf[n] = 0;
-    std::string self = buf;
-    const std::size_t slash = self.find_last_of('/');
-    return slash == std::string::npos ? "" : self.substr(0, slash == 0 ? 1 : slash);
+    return DirectoryOf(buf);
+}
+
+std::string Below(const std::string& dir, const char* name) { return (dir == "/" ? "" : dir) + "/" + name; }
+
+// The installed shell's own place, found as the user starts it: the first
+// "corvane" along the host PATH, links resolved. Copies of the programs
+// set up elsewhere, and an install whose prefix was given only at install
+// time, find the platform's programs through it.
+std::string ShellDirectoryOnPath() {
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "";
+    std::size_t i = 0;
+    while (i < dirs.size()) {
+        std::size_t j = dirs.find(':', i);
+        if (j == std::string::npos) j = dirs.size();
+        const std::string dir = dirs.substr(i, j - i);
+        i = j + 1;
+        if (dir.empty() || dir[0] != '/') continue;
+        const std::string candidate = dir + "/corvane";
+        if (::access(candidate.c_str(), X_OK) != 0) continue;
+        char real[PATH_MAX];
+        if (::realpath(candidate.c_str(), real)) return DirectoryOf(real);
+    }
+    return "";
 }
 
 }  // namespace
@@ -52,10 +79,15 @@ std::string ProgramsDirectory() {
     static const std::string kUnset = "\x01";
     std::string named = profile::HostString("Programs", kUnset);
     if (named != kUnset) return HomeExpanded(named);
+    // Beside the program, or beside the directory it lies in (the program
+    // disk's copies in lib/corvane/disk).
     if (const std::string own = OwnDirectory(); !own.empty()) {
-        const std::string beside = (own == "/" ? "" : own) + "/" + kBesideName;
-        if (HoldsPrograms(beside)) return beside;
+        if (const std::string beside = Below(own, kBesideName); HoldsPrograms(beside)) return beside;
+        if (const std::string parent = DirectoryOf(own); !parent.empty())
+            if (const std::string above = Below(parent, kBesideName); HoldsPrograms(above)) return above;
     }
+    if (const std::string shell = ShellDirectoryOnPath(); !shell.empty())
+        if (const std::string beside = Below(shell, kBesideName); HoldsPrograms(beside)) return beside;
     for (const char* dir : {QEL_INSTALLED_PROGRAMS, QEL_BUILT_PROGRAMS})
         if (HoldsPrograms(dir)) return dir;
     return "";

@@ -200,8 +200,24 @@ TEST(ProgramDirectoryTest, WinIniNamesItElseTheBuiltOne) {
         EXPECT_EQ(qel::ExecutiveProgram(&named), c.executive);
         EXPECT_EQ(named, c.named);
     }
-    // Unnamed: a directory that holds the Executive (in a build, the build's).
+    // Unnamed: beside the shell the user starts from the PATH (an install
+    // whose prefix was given only at install time, copies set up elsewhere).
     kt::WriteFile(ini, "");
+    qel::profile::FlushCache();
+    {
+        const std::string lib = dir.File("prefix/lib/corvane");
+        std::filesystem::create_directories(lib + "/qel");
+        std::filesystem::create_directories(dir.File("prefix/bin"));
+        kt::WriteFile(lib + "/corvane", "");
+        std::filesystem::permissions(lib + "/corvane", std::filesystem::perms(0755));
+        std::filesystem::create_symlink("../lib/corvane/corvane", dir.File("prefix/bin/corvane"));
+        const std::string path = "relative:" + dir.File("nowhere") + ":" + dir.File("prefix/bin");
+        kt::ScopedEnv searched("PATH", path.c_str());
+        EXPECT_NE(qel::ProgramsDirectory(), lib + "/qel") << "not without its Executive";
+        kt::WriteFile(lib + "/qel/qel-executive", "");
+        EXPECT_EQ(qel::ProgramsDirectory(), std::filesystem::canonical(lib).string() + "/qel");
+    }
+    // Else a directory that holds the Executive (in a build, the build's).
     qel::profile::FlushCache();
     const std::string found = qel::ProgramsDirectory();
     if (!found.empty()) {
