@@ -74,9 +74,7 @@ void Load(Table& t) {
         if (letter == 'C') Assign(d, HomeDir(), false);
         if (letter == 'Z') Assign(d, "/", false);
         std::string key = std::string("Drive") + letter;
-        const std::string absent = "\x01";
-        std::string value = profile::HostString(key.c_str(), absent);
-        if (value != absent) ParseSetting(d, value, letter);
+        if (const auto value = profile::HostValue(key.c_str())) ParseSetting(d, *value, letter);
         std::string env = std::string("QEL_DRIVE_") + letter;
         if (const char* v = std::getenv(env.c_str())) ParseSetting(d, v, letter);
     }

@@ -495,14 +495,16 @@ std::string WinIniPath() {
     return home + "/.config/corvane/win.ini";
 }
 
-std::string HostString(const char* key, const std::string& dflt) {
+std::optional<std::string> HostValue(const char* key) {
     const IniFile& f = Load(WinIniPath());
     const Line* l = f.FindKey(kHostSection, key);
-    if (!l) return dflt;
+    if (!l) return std::nullopt;
     std::string_view v;
     l->IsKey(nullptr, &v);
     return std::string(v);
 }
+
+std::string HostString(const char* key, const std::string& dflt) { return HostValue(key).value_or(dflt); }
 
 long HostInt(const char* key, long dflt) {
     std::string v = HostString(key, "");

@@ -7,6 +7,7 @@
 
 #include "platform/types.h"
 
+#include <optional>
 #include <string>
 
 // The value's leading decimal digits (an optional '-' allowed); 0 when the
@@ -36,6 +37,8 @@ std::string WinIniPath();
 constexpr const char* kHostSection = "Qel";
 // Value of [Qel] key, or dflt when absent.
 std::string HostString(const char* key, const std::string& dflt);
+// Value of [Qel] key, nullopt when absent (an empty value is a value).
+std::optional<std::string> HostValue(const char* key);
 long HostInt(const char* key, long dflt);
 
 // Forget cached files (tests that rewrite files within one mtime tick).

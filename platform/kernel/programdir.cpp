@@ -5,6 +5,7 @@
 // known places as well as beside the running program.
 #include "platform/kernel/module.h"
 
+#include "platform/kernel/hostpath.h"
 #include "platform/kernel/profile.h"
 
 #include <climits>
@@ -54,21 +55,9 @@ std::string Below(const std::string& dir, const char* name) { return (dir == "/"
 // set up elsewhere, and an install whose prefix was given only at install
 // time, find the platform's programs through it.
 std::string ShellDirectoryOnPath() {
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path ? path : "";
-    std::size_t i = 0;
-    while (i < dirs.size()) {
-        std::size_t j = dirs.find(':', i);
-        if (j == std::string::npos) j = dirs.size();
-        const std::string dir = dirs.substr(i, j - i);
-        i = j + 1;
-        if (dir.empty() || dir[0] != '/') continue;
-        const std::string candidate = dir + "/corvane";
-        if (::access(candidate.c_str(), X_OK) != 0) continue;
-        char real[PATH_MAX];
-        if (::realpath(candidate.c_str(), real)) return DirectoryOf(real);
-    }
-    return "";
+    const std::string shell = qel::FindHostProgram("corvane");
+    char real[PATH_MAX];
+    return !shell.empty() && ::realpath(shell.c_str(), real) ? DirectoryOf(real) : "";
 }
 
 }  // namespace
@@ -76,9 +65,7 @@ std::string ShellDirectoryOnPath() {
 namespace qel {
 
 std::string ProgramsDirectory() {
-    static const std::string kUnset = "\x01";
-    std::string named = profile::HostString("Programs", kUnset);
-    if (named != kUnset) return HomeExpanded(named);
+    if (const auto named = profile::HostValue("Programs")) return HomeExpanded(*named);
     // Beside the program, or beside the directory it lies in (the program
     // disk's copies in lib/corvane/disk).
     if (const std::string own = OwnDirectory(); !own.empty()) {
@@ -100,10 +87,9 @@ std::string HomeExpanded(const std::string& path) {
 }
 
 std::string ExecutiveProgram(bool* named) {
-    static const std::string kUnset = "\x01";
-    const std::string path = profile::HostString("Executive", kUnset);
-    if (named) *named = path != kUnset;
-    if (path != kUnset) return HomeExpanded(path);
+    const auto path = profile::HostValue("Executive");
+    if (named) *named = path.has_value();
+    if (path) return HomeExpanded(*path);
     const std::string dir = ProgramsDirectory();
     return dir.empty() ? "" : dir + "/" + kExecutiveMark;
 }

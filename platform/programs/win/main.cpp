@@ -29,6 +29,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/paths.h"
 #include "platform/entry/usage.h"
+#include "platform/kernel/hostpath.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"
 
@@ -91,36 +92,14 @@ int NotStarted(const std::string& why) {
     return DOS_EXIT_NOTSTARTED;
 }
 
-bool Executable(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-// A host program by name along the host's PATH, or as given when it holds '/'.
-std::string HostProgram(const std::string& name) {
-    if (name.find('/') != std::string::npos) return Executable(name) ? name : "";
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "";
-    std::size_t i = 0;
-    while (i <= dirs.size()) {
-        std::size_t j = dirs.find(':', i);
-        if (j == std::string::npos) j = dirs.size();
-        const std::string dir = dirs.substr(i, j - i);
-        i = j + 1;
-        if (dir.empty() || dir[0] != '/') continue;
-        if (Executable(dir + "/" + name)) return dir + "/" + name;
-    }
-    return "";
-}
-
 // PROGRAM as a host file: a host path as given, else its DOS name, with
 // the extensions a DOS start tries.
 std::string ProgramFile(const std::string& program) {
-    if (Executable(program)) return program;
+    if (qel::IsHostExecutable(program)) return program;
     for (const char* ext : {"", ".COM", ".EXE", ".BAT"}) {
         std::string host;
         WORD wError = 0;
-        if (qel::dos::DosToHostPath(program + ext, host, wError, true) && Executable(host)) return host;
+        if (qel::dos::DosToHostPath(program + ext, host, wError, true) && qel::IsHostExecutable(host)) return host;
     }
     return "";
 }
@@ -200,20 +179,18 @@ int FreeDisplay() {
 // session's first program (which hands over to the Executive), and a mark
 // that says whether the session began.
 int StartSession(const std::vector<std::string>& args) {
-    static const std::string kUnset = "\x01";
-    std::string server = qel::profile::HostString("XServer", kUnset);
+    const std::string server = qel::profile::HostString("XServer", kDefaultServer);
     if (server.empty()) return NotStarted("no display, and WIN.INI [Qel] XServer= is empty: no session to start");
-    if (server == kUnset) server = kDefaultServer;
     std::vector<std::string> serverWords = qel::dos::SplitCommandTail(server);
     if (serverWords.empty()) return NotStarted("no display, and no X server to start");
-    const std::string xinit = HostProgram("xinit");
-    const std::string serverFile = HostProgram(serverWords[0]);
+    const std::string xinit = qel::FindHostProgram("xinit");
+    const std::string serverFile = qel::FindHostProgram(serverWords[0]);
     if (xinit.empty() || serverFile.empty())
         return NotStarted("no display, and no window session to start: " +
                           std::string(xinit.empty() ? "xinit is not installed"
                                                     : "the X server " + serverWords[0] + " is not installed"));
     const std::string executive = qel::ExecutiveProgram();
-    if (!Executable(executive))
+    if (!qel::IsHostExecutable(executive))
         return NotStarted("no MS-DOS Executive (" + (executive.empty() ? std::string("none") : executive) +
                           ") to start the session with");
     // Not a whole session for a program that is not there.
