@@ -69,6 +69,23 @@ std::string Utf8(char32_t c) {
     return out;
 }
 
+Utf8Char DecodeUtf8(std::string_view s) {
+    if (s.empty()) return {0, std::nullopt};
+    const auto c = static_cast<std::uint8_t>(s[0]);
+    if (c < 0x80) return {1, c};
+    // The lead byte tells the length; a stray continuation byte is none.
+    const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (len == 1) return {1, std::nullopt};
+    char32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+    for (std::size_t i = 1; i < len; ++i) {
+        if (i >= s.size()) return {0, std::nullopt};
+        const auto b = static_cast<std::uint8_t>(s[i]);
+        if ((b & 0xC0) != 0x80) return {i, std::nullopt};
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    return {len, cp};
+}
+
 std::string Cp437Glyph(std::uint8_t ch, bool utf8) {
     return utf8 ? Utf8(Cp437ToUnicode(ch)) : std::string(1, Cp437ToAscii(ch));
 }

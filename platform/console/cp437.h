@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qel::console {
 
@@ -22,5 +23,13 @@ std::string Cp437Glyph(std::uint8_t ch, bool utf8);
 std::optional<std::uint8_t> UnicodeToCp437(char32_t c);
 // A Unicode character as UTF-8.
 std::string Utf8(char32_t c);
+// The UTF-8 character that s starts with: how many bytes it takes and its
+// character. len 0 when s holds only its beginning (more may come); a
+// malformed sequence gives the bytes to pass over and no character.
+struct Utf8Char {
+    std::size_t len;
+    std::optional<char32_t> cp;
+};
+Utf8Char DecodeUtf8(std::string_view s);
 
 }  // namespace qel::console

@@ -53,14 +53,11 @@ bool ToCp437(const std::string& text, std::string& out) {
             ++i;
             continue;
         }
-        const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-        if (!len || i + len > text.size()) return false;
-        char32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-        for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        const auto b = UnicodeToCp437(cp);
+        const Utf8Char u = DecodeUtf8(std::string_view(text).substr(i));
+        const auto b = u.cp ? UnicodeToCp437(*u.cp) : std::nullopt;
         if (!b) return false;
         out += static_cast<char>(*b);
-        i += len;
+        i += u.len;
     }
     return true;
 }

@@ -82,27 +82,16 @@ std::optional<WORD> KeyDecoder::Next(bool final) {
             if (c == '\n' || c == '\r') return KEY_ENTER;
             return c;
         }
-        // A UTF-8 character: its lead byte tells its length.
-        std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        if (buffer_.size() < len && !final) return std::nullopt;
-        if (buffer_.size() < len || len == 1) {
+        // A UTF-8 character, whole or waiting for the rest.
+        const Utf8Char u = DecodeUtf8(buffer_);
+        if (u.len == 0) {
+            if (!final) return std::nullopt;
             buffer_.erase(0, 1);
             continue;
         }
-        char32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-        bool ok = true;
-        for (std::size_t i = 1; i < len; ++i) {
-            const auto b = static_cast<std::uint8_t>(buffer_[i]);
-            if ((b & 0xC0) != 0x80) {
-                ok = false;
-                len = i;
-                break;
-            }
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        buffer_.erase(0, len);
-        if (!ok) continue;
-        if (auto b = UnicodeToCp437(cp)) return *b;
+        buffer_.erase(0, u.len);
+        if (!u.cp) continue;
+        if (auto b = UnicodeToCp437(*u.cp)) return *b;
     }
     return std::nullopt;
 }
